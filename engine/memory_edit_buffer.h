@@ -1,0 +1,49 @@
+// In-memory EditBuffer and ScratchClipboard: plain values owned by whoever
+// creates them. The cut-ups run on them without any window, and the main window
+// runs its cut-ups on a MemoryEditBuffer holding a copy of the document.
+//
+// The text is kept in blocks of a few thousand code points, so an edit costs the
+// same near either end of a novel-length text as of a short one.
+#pragma once
+
+#include "engine/edit_buffer.h"
+
+#include <vector>
+
+namespace glossmill {
+
+class MemoryEditBuffer final : public EditBuffer {
+public:
+    MemoryEditBuffer() = default;
+    explicit MemoryEditBuffer(std::u32string_view t);
+
+    std::u32string text() const override;
+    void setText(std::u32string_view t) override;
+    std::int32_t length() const override { return m_length; }
+    std::int32_t selectionStart() const override { return m_selectionStart; }
+    void setSelectionStart(std::int32_t p) override;
+    void setSelectionLength(std::int32_t n) override;
+    std::int32_t selectionLength() const override { return m_selectionLength; }
+    std::u32string selectedText() const override;
+    void replaceSelection(std::u32string_view t) override;
+    std::int32_t indexOf(char32_t c, std::int32_t from) const override;
+
+private:
+    // ...
+    std::vector<std::u32string> m_blocks;
+    std::int32_t m_length = 0;
+    std::int32_t m_selectionStart = 0;
+    std::int32_t m_selectionLength = 0;
+};
+
+class MemoryClipboard final : public ScratchClipboard {
+public:
+    void clear() override { m_text.clear(); }
+    void setText(std::u32string_view t) override { m_text = t; }
+    std::u32string getText() const override { return m_text; }
+
+private:
+    std::u32string m_text;
+};
+
+}  // namespace glossmill

@@ -1,0 +1,77 @@
+// The random whole numbers that place every cut and paste, and the pass counter
+// that both cut-ups share.
+//
+// CutUpState is the program-lifetime part of the engine: main creates one and
+// hands it to the windows; a test builds its own, usually around a
+// ScriptedUniformSource so that every pick is known in advance.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace glossmill {
+
+class EditBuffer;
+
+// Uniform doubles in [0, 1).
+class UniformSource {
+public:
+    UniformSource() = default;
+    UniformSource(const UniformSource&) = delete;
+    UniformSource& operator=(const UniformSource&) = delete;
+    virtual ~UniformSource() = default;
+
+    // Called once at the start of every random(), before its two draws.
+    virtual void reseed() {}
+    virtual double next() = 0;
+};
+
+// The program's generator: seeded from the system at construction; every reseed()
+// mixes a fresh clock reading into the running state, so calls within one clock
+// tick still give fresh pairs and no run repeats another.
+std::unique_ptr<UniformSource> makeClockMixedSource();
+
+// Hands out the given draws in order, then starts over. Counts what it handed out.
+class ScriptedUniformSource final : public UniformSource {
+public:
+    explicit ScriptedUniformSource(std::vector<double> draws);
+    double next() override;
+    std::size_t drawsTaken() const { return m_taken; }
+
+private:
+    std::vector<double> m_draws;
+    std::size_t m_taken = 0;
+};
+
+// The draw that gives a wanted pick, for scripting: smallPickDraw(3) makes
+// smallPick 3, bigPickDraw(12) makes bigPick 12.
+double smallPickDraw(int pick);
+double bigPickDraw(int pick);
+
+struct RandomPicks {
+    float smallPick = 0;  // 1 to 10 once drawn
+    float bigPick = 0;    // 1 to 3333 once drawn
+};
+
+class CutUpState {
+public:
+    CutUpState();  // the clock-mixed generator
+    explicit CutUpState(std::unique_ptr<UniformSource> generator);
+
+    RandomPicks picks;
+    std::int16_t passIndex = 0;
+
+    // Draws a fresh pair: smallPick first, then bigPick.
+    void random();
+    // Calls random() until bigPick < buffer.length(). A buffer of fewer than two
+    // characters has no such position; see the definition for what happens then.
+    void drawBelowLength(const EditBuffer& buffer);
+
+    UniformSource& generator() { return *m_generator; }
+
+private:
+    std::unique_ptr<UniformSource> m_generator;
+};
+
+}  // namespace glossmill
