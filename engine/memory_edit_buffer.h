@@ -2,8 +2,12 @@
 // creates them. The cut-ups run on them without any window, and the main window
 // runs its cut-ups on a MemoryEditBuffer holding a copy of the document.
 //
-// The text is kept in blocks of a few thousand code points, so an edit costs the
-// same near either end of a novel-length text as of a short one.
+// The text is kept in blocks of about a thousand code points, and a position is
+// found by walking the block sizes from the nearer end, so an edit near either
+// end of a novel-length text costs about as much as one in a short text.
+//
+// Negative positions and lengths are outside the EditBuffer contract; this
+// buffer treats them as 0.
 #pragma once
 
 #include "engine/edit_buffer.h"
@@ -29,7 +33,19 @@ public:
     std::int32_t indexOf(char32_t c, std::int32_t from) const override;
 
 private:
-    // ...
+    struct Location {
+        std::size_t block;   // m_blocks.size() for the end of the text
+        std::size_t offset;  // within that block, always below its size
+    };
+
+    Location locate(std::int32_t position) const;
+    std::u32string copyRange(std::int32_t position, std::int32_t count) const;
+    void eraseRange(std::int32_t position, std::int32_t count);
+    void insertAt(std::int32_t position, std::u32string_view t);
+    void rebalance(std::size_t block);
+    void splitInto(std::size_t block, std::u32string_view t);
+
+    // Never an empty block; an empty text has none.
     std::vector<std::u32string> m_blocks;
     std::int32_t m_length = 0;
     std::int32_t m_selectionStart = 0;

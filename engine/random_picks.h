@@ -31,8 +31,13 @@ public:
 // mixes a fresh clock reading into the running state, so calls within one clock
 // tick still give fresh pairs and no run repeats another.
 std::unique_ptr<UniformSource> makeClockMixedSource();
+// The same generator with a fixed seed and a given clock, so that a test can hold
+// the clock still.
+std::unique_ptr<UniformSource> makeClockMixedSource(std::uint64_t seed,
+                                                    std::uint64_t (*clock)());
 
 // Hands out the given draws in order, then starts over. Counts what it handed out.
+// The list must not be empty.
 class ScriptedUniformSource final : public UniformSource {
 public:
     explicit ScriptedUniformSource(std::vector<double> draws);
@@ -65,7 +70,8 @@ public:
     // Draws a fresh pair: smallPick first, then bigPick.
     void random();
     // Calls random() until bigPick < buffer.length(). A buffer of fewer than two
-    // characters has no such position; see the definition for what happens then.
+    // characters has no such position: random() then runs once and bigPick
+    // becomes buffer.length(), the end of that short text.
     void drawBelowLength(const EditBuffer& buffer);
 
     UniformSource& generator() { return *m_generator; }
