@@ -1,1 +1,258 @@
-// placeholder
+#include "settings/settings_window.h"
+
+#include "resources/artwork.h"
+#include "settings/settings.h"
+#include "settings/ui_metrics.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace glossmill {
+
+namespace {
+
+constexpr int kCutNumberMaxLength = 4;
+constexpr int kLengthMaxLength = 3;
+
+const QColor kLabelText(255, 0, 0);
+const QColor kBoxText(0, 255, 0);
+// Behind a number box whose text converts out of range.
+const QColor kOutOfRangeBackground(128, 0, 0);
+
+// A box's maximum length as the user meets it: typing, pasting and dropping
+// cannot make the text longer than the limit, and a paste is cut to what fits.
+// A longer text that the program sets stays whole, which QLineEdit::setMaxLength
+// would cut. setText() clears the box's modified flag before the text is
+// validated, so an unmodified box means the program (or an undo back to what the
+// program set) is speaking, and a modified one means the user is.
+class TypedLengthLimit final : public QValidator {
+public:
+    TypedLengthLimit(QLineEdit& box, int limit)
+        : QValidator(&box), m_box(box), m_limit(limit), m_lastText(box.text())
+    {
+        connect(&box, &QLineEdit::textChanged, this, [this](const QString& text) { m_lastText = text; });
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        // A text that is already too long may shrink or be retyped in place, not grow.
+        const qsizetype allowed = std::max<qsizetype>(m_limit, m_lastText.size());
+        if (!m_box.isModified() || input.size() <= allowed)
+            return Acceptable;
+        // What was just typed or pasted ends at the cursor: keep what fits of it.
+        const qsizetype excess = input.size() - allowed;
+        if (excess > pos)
+            return Invalid;
+        QString cut = input;
+        cut.remove(pos - excess, excess);
+        if (cut == m_lastText)
+            return Invalid;
+        input = std::move(cut);
+        pos -= static_cast<int>(excess);
+        return Acceptable;
+    }
+
+private:
+    QLineEdit& m_box;
+    int m_limit;
+    QString m_lastText;
+};
+
+QLabel* makeLabel(QWidget& parent, const char* name, const QString& text, Qt::Alignment alignment,
+                  QRect geometry)
+{
+    auto* label = new QLabel(text, &parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(alignment | Qt::AlignTop);
+    const QFont font = ui::fittedToWidth(ui::agencyFont(15.75), text, geometry.width());
+    label->setFont(font);
+    // A substitute face may need more height than the designed one: the label
+    // grows downwards, into free ground, so that no descender is cut off.
+    geometry.setHeight(std::max(geometry.height(), QFontMetrics(font).height()));
+    label->setGeometry(geometry);
+    ui::setColours(*label, ui::systemColour(18), kLabelText);
+    return label;
+}
+
+QLineEdit* makeBox(QWidget& parent, const char* name, const QString& text, int systemColourIndex,
+                   QRect geometry)
+{
+    auto* box = new QLineEdit(text, &parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    box->setFont(ui::sansSerifFont(13.5));
+    ui::setColours(*box, ui::systemColour(systemColourIndex), kBoxText);
+    return box;
+}
+
+void showRange(QLineEdit& box, const BoxNumber& number)
+{
+    const QColor background = number.outOfRange ? kOutOfRangeBackground : ui::systemColour(6);
+    if (box.palette().color(QPalette::Base) != background)
+        ui::setColours(box, background, kBoxText);
+    const QString note = number.outOfRange
+        ? QObject::tr("Out of range: %1 to %2; using %3")
+              .arg(std::numeric_limits<std::int16_t>::min())
+              .arg(std::numeric_limits<std::int16_t>::max())
+              .arg(number.value)
+        : QString();
+    box.setToolTip(note);
+    box.setAccessibleDescription(note);
+}
+
+}  // namespace
+
+frmSettings::frmSettings(Settings& settings) : m_settings(settings)
+{
+    setObjectName(QStringLiteral("frmSettings"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("Options and Settings"));
+    setWindowIcon(artwork::appIcon());
+    setFixedSize(ui::pixelSize(5280, 3510));
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, Qt::black);
+    setPalette(ground);
+    setAutoFillBackground(true);
+
+    createControls();
+    orderTabs();
+    connect(m_txtCutNumber, &QLineEdit::textChanged, this, &frmSettings::onTxtCutNumberChanged);
+    connect(m_txtLength, &QLineEdit::textChanged, this, &frmSettings::onTxtLengthChanged);
+    connect(m_txtSpace, &QLineEdit::textChanged, this, &frmSettings::onTxtSpaceChanged);
+    connect(m_cmdBack, &QPushButton::clicked, this, &frmSettings::onCmdBackClicked);
+    load();
+}
+
+void frmSettings::createControls()
+{
+    m_lblCut = makeLabel(*this, "lblCut", tr("Number of Cut operations"), Qt::AlignLeft,
+                         ui::pixelRect(120, 240, 2295, 375));
+    m_txtCutNumber = makeBox(*this, "txtCutNumber", QStringLiteral("13"), 6, ui::pixelRect(2760, 240, 615, 435));
+    m_txtSpace = makeBox(*this, "txtSpace", QStringLiteral("e"), 7, ui::pixelRect(2760, 1920, 615, 450));
+    m_label1 = makeLabel(*this, "Label1", tr("Symbal Between Words"), Qt::AlignRight,
+                         ui::pixelRect(120, 1920, 2295, 375));
+    m_cmdBack = new QPushButton(tr("Back to cut up text"), this);
+    m_cmdBack->setObjectName(QStringLiteral("cmdBack"));
+    m_cmdBack->setGeometry(ui::pixelRect(2880, 3000, 2175, 375));
+    m_cmdBack->setAutoDefault(false);
+    m_cmdBack->setDefault(false);
+    m_txtLength = makeBox(*this, "txtLength", QStringLiteral("4"), 6, ui::pixelRect(2760, 1080, 615, 405));
+    m_label2 = makeLabel(*this, "Label2", tr("Cut Length Ratio 1:"), Qt::AlignRight,
+                         ui::pixelRect(120, 960, 2295, 375));
+
+    m_txtCutNumber->setValidator(new TypedLengthLimit(*m_txtCutNumber, kCutNumberMaxLength));
+    m_txtLength->setValidator(new TypedLengthLimit(*m_txtLength, kLengthMaxLength));
+    m_lblCut->setBuddy(m_txtCutNumber);
+    m_label2->setBuddy(m_txtLength);
+    m_label1->setBuddy(m_txtSpace);
+}
+
+void frmSettings::orderTabs()
+{
+    QWidget::setTabOrder(m_txtCutNumber, m_txtSpace);
+    QWidget::setTabOrder(m_txtSpace, m_cmdBack);
+    QWidget::setTabOrder(m_cmdBack, m_txtLength);
+    // Taken when the window is first activated.
+    m_txtCutNumber->setFocus();
+}
+
+void frmSettings::load()
+{
+    m_txtCutNumber->setText(QString::number(m_settings.cutNumber));
+    m_txtLength->setText(QString::number(m_settings.cutLength));
+    m_txtSpace->setText(QString::fromStdString(m_settings.spaceSymbol));
+}
+
+void frmSettings::readSettingsBoxes()
+{
+    m_settings.cutNumber = readNumberBox(*m_txtCutNumber);
+    m_settings.cutLength = readNumberBox(*m_txtLength);
+    m_settings.spaceSymbol = m_txtSpace->text().toStdString();
+}
+
+void frmSettings::onTxtCutNumberChanged()
+{
+    m_settings.cutNumber = readNumberBox(*m_txtCutNumber);
+}
+
+void frmSettings::onTxtLengthChanged()
+{
+    m_settings.cutLength = readNumberBox(*m_txtLength);
+}
+
+void frmSettings::onTxtSpaceChanged()
+{
+    m_settings.spaceSymbol = m_txtSpace->text().toStdString();
+}
+
+void frmSettings::onCmdBackClicked()
+{
+    hide();
+    emit backClicked();
+}
+
+void frmSettings::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+std::int16_t frmSettings::readNumberBox(QLineEdit& box)
+{
+    const BoxNumber number = boxNumberFromText(box.text().toStdString());
+    showRange(box, number);
+    return number.value;
+}
+
+SettingsWindowHost::SettingsWindowHost(Settings& settings, std::function<void()> showMainWindow)
+    : m_settings(settings), m_showMainWindow(std::move(showMainWindow))
+{
+}
+
+SettingsWindowHost::~SettingsWindowHost()
+{
+    delete m_window.data();
+}
+
+frmSettings& SettingsWindowHost::window()
+{
+    if (!m_window) {
+        // Owned here until its close box hands it to Qt's deferred deletion.
+        auto* window = new frmSettings(m_settings);
+        QObject::connect(window, &frmSettings::backClicked, window, [this] {
+            if (m_showMainWindow)
+                m_showMainWindow();
+        });
+        QObject::connect(window, &frmSettings::closed, window, [this] { m_window.clear(); });
+        m_window = window;
+    }
+    return *m_window;
+}
+
+bool SettingsWindowHost::isLoaded() const
+{
+    return !m_window.isNull();
+}
+
+void SettingsWindowHost::show()
+{
+    frmSettings& settingsWindow = window();
+    settingsWindow.show();
+    settingsWindow.raise();
+    settingsWindow.activateWindow();
+}
+
+void SettingsWindowHost::readSettingsBoxes()
+{
+    window().readSettingsBoxes();
+}
+
+}  // namespace glossmill

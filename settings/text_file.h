@@ -1,13 +1,17 @@
 // Whole-file reads and replace-whole writes, with failures carried as the
 // numeric FileErrorCode that the windows show to the user.
 //
-// A write goes to a temporary file beside the target, which is then renamed over
-// it: a failure half-way (a full disk) leaves the old file as it was and no
-// partial file behind. A target that may not be written (read-only, a folder) is
-// left untouched and fails with code 75.
+// A write goes to a temporary file beside the target (".<name>.XXXXXX", with the
+// target's permission bits), which is synced and then renamed over it: a failure
+// half-way (a full disk) leaves the old file as it was and no partial file
+// behind. A symbolic link stays a link; the file it points to is replaced. A
+// target that may not be written (a file without write bits, a folder, a device)
+// is left untouched and fails with code 75. Names go to the system unchanged,
+// trailing blanks included.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,8 +44,17 @@ private:
 // The largest file that readWholeFile accepts by default: 256 MiB.
 inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
 
+// On failure bytes is left as it was. A file larger than maxBytes fails with
+// kOtherBase + EFBIG.
 FileResult readWholeFile(const std::string& path, std::string& bytes,
                          std::size_t maxBytes = kMaxReadBytes);
 FileResult writeWholeFile(const std::string& path, std::string_view bytes);
+
+// The contract of POSIX write(): the count written, or -1 with errno set.
+using WriteFunction = std::function<std::ptrdiff_t(int fd, const char* data, std::size_t size)>;
+// Test seam: writeWholeFile with the temporary file's bytes going through write,
+// so that a test can act out a disk that fills up part-way.
+FileResult writeWholeFile(const std::string& path, std::string_view bytes,
+                          const WriteFunction& write);
 
 }  // namespace glossmill

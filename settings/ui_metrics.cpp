@@ -1,6 +1,7 @@
 #include "settings/ui_metrics.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QWidget>
 
 namespace glossmill::ui {
@@ -46,6 +47,19 @@ QFont sansSerifFont(double pointSize)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(pointSize);
     font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont fittedToWidth(QFont font, const QString& text, int width)
+{
+    if (QFontMetrics(font).horizontalAdvance(text) <= width)
+        return font;
+    for (int stretch = 98; stretch > 50; stretch -= 2) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width)
+            return font;
+    }
+    font.setStretch(50);
     return font;
 }
 

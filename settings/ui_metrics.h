@@ -25,6 +25,10 @@ QSize pixelSize(int widthTwips, int heightTwips);
 void installFontSubstitutions();
 QFont agencyFont(double pointSize);
 QFont sansSerifFont(double pointSize);
+// font, narrowed as far as half its width when text would not fit in width
+// pixels: the labels were laid out for the narrow named face, and a wider
+// substitute would be cut off.
+QFont fittedToWidth(QFont font, const QString& text, int width);
 
 // The colour that the user's scheme gives a Windows system colour index
 // (5 window, 6 window frame, 7 menu text, 8 window text, 14 highlight text,
