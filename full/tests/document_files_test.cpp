@@ -1,0 +1,1 @@
+// document files tests come next

@@ -1,0 +1,297 @@
+#include "window_fixture.h"
+
+#include "engine/cut_up.h"
+#include "engine/memory_edit_buffer.h"
+#include "full/document_box.h"
+#include "settings/settings_window.h"
+#include "settings/ui_metrics.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace glossmill::testing {
+namespace {
+
+using MainWindow = WindowFixture;
+
+// Draws that place every pick inside a 40-character text, with a few misses
+// that drawBelowLength has to skip.
+std::vector<double> scriptedDraws()
+{
+    return {smallPickDraw(3), bigPickDraw(7),   smallPickDraw(9), bigPickDraw(2000),
+            smallPickDraw(1), bigPickDraw(30),  smallPickDraw(6), bigPickDraw(12),
+            smallPickDraw(2), bigPickDraw(1),   smallPickDraw(10), bigPickDraw(35),
+            smallPickDraw(4), bigPickDraw(19)};
+}
+
+// CR LF pairs, a lone CR and LF, letters outside ASCII and an emoji.
+const std::u32string kMixedText = U"Zwölf Boxkämpfer\r\njagen 🦊 Eva\rquer\nüber den Sylter\r\nDeich";
+
+std::u32string memoryResult(const std::function<void(EditBuffer&, ScratchClipboard&, CutUpState&)>& cut,
+                            std::int32_t* caret)
+{
+    MemoryEditBuffer buffer(kMixedText);
+    MemoryClipboard clipboard;
+    CutUpState state(std::make_unique<ScriptedUniformSource>(scriptedDraws()));
+    cut(buffer, clipboard, state);
+    *caret = buffer.selectionStart();
+    return buffer.text();
+}
+
+TEST_F(MainWindow, isLaidOutAsDesigned)
+{
+    frmTextIn& w = open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tatterwick: Quorvane Software: www.quorvane.example"));
+
+    struct Placed {
+        const char* name;
+        QRect pixels;
+    };
+    const Placed placed[] = {
+        {"Controls", {16, 0, 665, 81}},  {"imgOpen", {8, 32, 61, 41}},
+        {"cmdSave", {76, 32, 61, 41}},   {"Image1", {144, 32, 61, 41}},
+        {"cmdcut2", {248, 32, 77, 41}},  {"txtCutNumber", {336, 32, 49, 42}},
+        {"CmdCut", {488, 32, 77, 41}},   {"cmdSettings", {576, 32, 77, 41}},
+        {"txtInput", {16, 88, 665, 289}},
+    };
+    for (const Placed& p : placed)
+        EXPECT_EQ(child<QWidget>(p.name).geometry(), p.pixels) << p.name;
+    w.show();
+    EXPECT_EQ(w.centralWidget()->size(), QSize(710, 412));
+
+    EXPECT_EQ(child<QGroupBox>("Controls").title(), QStringLiteral("Cut Up Control"));
+    const std::u32string intro = w.txtInput().exactText();
+    EXPECT_EQ(intro.size(), 153u);
+    EXPECT_EQ(intro, fullEdition().introText);
+    EXPECT_EQ(w.txtCutNumber().text(), QStringLiteral("13"));
+    EXPECT_EQ(w.focusWidget(), &w.txtInput());
+}
+
+TEST_F(MainWindow, pictureButtonsTakeNoFocusAndNameThemselves)
+{
+    open();
+    struct Tip {
+        const char* name;
+        const char* toolTip;
+    };
+    const Tip tips[] = {
+        {"imgOpen", "Open File"},
+        {"cmdSave", "Save file "},
+        {"Image1", "Save File As"},
+        {"cmdcut2", "Cut up text (whole words)"},
+        {"CmdCut", "Mash up the text"},
+        {"cmdSettings", "Settings for the Masher"},
+    };
+    for (const Tip& tip : tips) {
+        auto& button = child<QAbstractButton>(tip.name);
+        EXPECT_EQ(button.toolTip(), QString::fromLatin1(tip.toolTip)) << tip.name;
+        EXPECT_EQ(button.accessibleName(), QString::fromLatin1(tip.toolTip)) << tip.name;
+        EXPECT_EQ(button.focusPolicy(), Qt::NoFocus) << tip.name;
+    }
+    EXPECT_EQ(child<QLineEdit>("txtCutNumber").toolTip(), QStringLiteral("Number of Cuts to be made"));
+}
+
+TEST_F(MainWindow, menusAreInTheirOrderWithTheirShortcuts)
+{
+    frmTextIn& w = open();
+    const QList<QAction*> titles = w.menuBar()->actions();
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[0]->text(), QStringLiteral("File"));
+    EXPECT_EQ(titles[1]->text(), QStringLiteral("Info"));
+
+    auto captions = [](QMenu* menu) {
+        QStringList result;
+        for (QAction* a : menu->actions())
+            result << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
+        return result;
+    };
+    EXPECT_EQ(captions(titles[0]->menu()),
+              (QStringList{"New|Ctrl+N", "Open|", "Save|Alt+Backspace", "Save As |", "-", "Exit|Ctrl+Q"}));
+    EXPECT_EQ(captions(titles[1]->menu()),
+              (QStringList{"Simple version|", "Made by Quorvane Software|", "December 2003|",
+                           "www.quorvane.example|"}));
+}
+
+TEST_F(MainWindow, infoItemsChangeNothing)
+{
+    frmTextIn& w = open();
+    const QString caption = w.windowTitle();
+    for (const char* item : {"mnusimple", "mnuMade", "mnuDate", "mnuWeb"})
+        trigger(item);
+    EXPECT_EQ(w.txtInput().exactText(), fullEdition().introText);
+    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindow, scissorClicksCutTheBoxAsTheEngineCutsMemory)
+{
+    frmTextIn& w = open(fullEdition(), scriptedDraws());
+    w.settingsWindow().window().txtCutNumber()->setText(QStringLiteral("5"));
+    w.settingsWindow().window().txtLength()->setText(QStringLiteral("4"));
+
+    w.txtInput().setExactText(kMixedText);
+    click("CmdCut");
+    std::int32_t caret = 0;
+    const std::u32string mashed = memoryResult(
+        [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 5, 4, s); }, &caret);
+    EXPECT_EQ(w.txtInput().exactText(), mashed);
+    EXPECT_EQ(w.txtInput().exactSelection().start, caret);
+    EXPECT_EQ(module().cutUp.passIndex, 6);
+
+    // A fresh window so that the scripted draws start over.
+    frmTextIn& w2 = open(fullEdition(), scriptedDraws());
+    w2.txtInput().setExactText(kMixedText);
+    QTest::keyClick(&w2.txtCutNumber(), Qt::Key_Backspace);
+    QTest::keyClick(&w2.txtCutNumber(), Qt::Key_Backspace);
+    QTest::keyClicks(&w2.txtCutNumber(), QStringLiteral("7"));
+    EXPECT_EQ(module().settings.wordCutNumber, 7);
+    click("cmdcut2");
+    const std::u32string cut = memoryResult(
+        [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { wholeWordCutUp(b, c, 7, s); }, &caret);
+    EXPECT_EQ(w2.txtInput().exactText(), cut);
+    EXPECT_EQ(w2.txtInput().exactSelection().start, caret);
+    EXPECT_EQ(module().cutUp.passIndex, 8);
+}
+
+TEST_F(MainWindow, wholeWordClickWithoutTypingRunsThirteenPasses)
+{
+    open(fullEdition(), scriptedDraws());
+    click("cmdcut2");
+    EXPECT_EQ(module().settings.wordCutNumber, 13);
+    EXPECT_EQ(module().cutUp.passIndex, 14);
+}
+
+TEST_F(MainWindow, aCutUpEmptiesTheClipboardUnlessNoPassRuns)
+{
+    frmTextIn& w = open(fullEdition(), scriptedDraws());
+    QClipboard& clipboard = *QApplication::clipboard();
+
+    clipboard.setText(QStringLiteral("copied before"));
+    w.txtCutNumber().setText(QStringLiteral("-1"));
+    click("cmdcut2");
+    EXPECT_EQ(clipboard.text(), QStringLiteral("copied before")) << "count -1";
+    EXPECT_EQ(w.txtInput().exactText(), fullEdition().introText);
+
+    w.txtInput().setExactText(U"too short");
+    w.txtCutNumber().setText(QStringLiteral("3"));
+    click("cmdcut2");
+    EXPECT_EQ(clipboard.text(), QStringLiteral("copied before")) << "refused document";
+    EXPECT_EQ(w.txtInput().exactText(), U"Please add more text");
+
+    w.txtInput().setExactText(fullEdition().introText);
+    click("CmdCut");
+    EXPECT_EQ(clipboard.text(), QString()) << "after a mash";
+}
+
+TEST_F(MainWindow, undoTakesBackAWholeCutUp)
+{
+    frmTextIn& w = open(fullEdition(), scriptedDraws());
+    w.txtInput().setExactText(kMixedText);
+    click("CmdCut");
+    ASSERT_NE(w.txtInput().exactText(), kMixedText);
+    QTest::keySequence(&w.txtInput(), QKeySequence::Undo);
+    EXPECT_EQ(w.txtInput().exactText(), kMixedText);
+}
+
+TEST_F(MainWindow, mashClickReloadsAClosedSettingsWindowAndReadsItsRefilledBoxes)
+{
+    frmTextIn& w = open(fullEdition(), scriptedDraws());
+    SettingsWindowHost& settings = w.settingsWindow();
+    settings.show();
+    QLineEdit* count = settings.window().txtCutNumber();
+    count->selectAll();
+    QTest::keyClicks(count, QStringLiteral("007"));
+    settings.window().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(settings.isLoaded());
+
+    click("CmdCut");
+    ASSERT_TRUE(settings.isLoaded());
+    EXPECT_FALSE(settings.window().isVisible());
+    EXPECT_EQ(settings.window().txtCutNumber()->text(), QStringLiteral("7"));
+    EXPECT_EQ(module().settings.cutNumber, 7);
+    EXPECT_EQ(module().cutUp.passIndex, 8);
+}
+
+TEST_F(MainWindow, settingsButtonShowsTheSettingsWindowBesideTheMainWindow)
+{
+    frmTextIn& w = open();
+    w.show();
+    click("cmdSettings");
+    frmSettings& settings = w.settingsWindow().window();
+    EXPECT_TRUE(settings.isVisible());
+    EXPECT_EQ(settings.parentWidget(), nullptr);
+    EXPECT_FALSE(settings.isModal());
+    QTest::mouseClick(settings.cmdBack(), Qt::LeftButton);
+    EXPECT_FALSE(settings.isVisible());
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainWindow, newEmptiesTheDocumentOnly)
+{
+    frmTextIn& w = showActive();
+    const QString caption = w.windowTitle();
+    QTest::keyClick(&w.txtInput(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(w.txtInput().exactText(), U"");
+    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_EQ(w.currentPath(), QString());
+}
+
+TEST_F(MainWindow, countBoxTakesThreeCharacters)
+{
+    frmTextIn& w = open();
+    w.txtCutNumber().selectAll();
+    QTest::keyClicks(&w.txtCutNumber(), QStringLiteral("1234"));
+    EXPECT_EQ(w.txtCutNumber().text(), QStringLiteral("123"));
+    EXPECT_EQ(module().settings.wordCutNumber, 123);
+}
+
+TEST_F(MainWindow, exitWritesThePreferencesOnceAndEnds)
+{
+    frmTextIn& w = showActive();
+    module().settings.cutNumber = -5;
+    module().settings.cutLength = 4;
+    module().settings.spaceSymbol = "e";
+    QTest::keyClick(&w.txtInput(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(endings(), 1);
+    const std::string written = readBytes(path("cutup Preferences.dat"));
+    EXPECT_EQ(written.substr(0, 2), "-5");
+
+    module().settings.cutNumber = 99;
+    w.close();
+    EXPECT_EQ(endings(), 1);
+    EXPECT_EQ(readBytes(path("cutup Preferences.dat")), written);
+}
+
+TEST_F(MainWindow, closeBoxEndsThroughExitPref)
+{
+    frmTextIn& w = open();
+    w.show();
+    w.close();
+    EXPECT_EQ(endings(), 1);
+    EXPECT_NE(readBytes(path("cutup Preferences.dat")).find("47"), std::string::npos);
+}
+
+TEST_F(MainWindow, resizingRefitsTheDocumentBox)
+{
+    frmTextIn& w = open();
+    w.show();
+    w.resize(800, 600);
+    QCoreApplication::processEvents();
+    const QSize outer = w.frameGeometry().size();
+    EXPECT_EQ(w.txtInput().width(), ui::pixels(outer.width() * 15 - 222));
+    EXPECT_EQ(w.txtInput().height(), ui::pixels(outer.height() * 15 - 2222));
+    EXPECT_EQ(w.txtInput().pos(), QPoint(16, 88));
+
+    w.resize(800, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.txtInput().height(), 0);
+}
+
+}  // namespace
+}  // namespace glossmill::testing
