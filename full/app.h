@@ -2,13 +2,13 @@
 // and every way the desktop can end the program routed to ExitPref.
 #pragma once
 
-#include <functional>
+#include "full/window_services.h"
+
 #include <memory>
 
 namespace glossmill {
 
 struct Edition;
-class FileDialog;
 
 int runProgram(int argc, char** argv, const Edition& edition,
                std::unique_ptr<FileDialog> fileDialog = nullptr);

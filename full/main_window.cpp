@@ -91,6 +91,11 @@ void frmTextIn::createToolRow()
     m_txtCutNumber->setObjectName(QStringLiteral("txtCutNumber"));
     m_txtCutNumber->setGeometry(pixelRect(m_edition.countBoxTwips));
     m_txtCutNumber->setFont(ui::agencyFont(m_edition.countBoxPointSize));
+    // The frame's colours are for its caption; the box keeps a text box's own.
+    QPalette palette = m_txtCutNumber->palette();
+    palette.setColor(QPalette::Base, ui::systemColour(5));
+    palette.setColor(QPalette::Text, ui::systemColour(8));
+    m_txtCutNumber->setPalette(palette);
     m_txtCutNumber->setMaxLength(3);
     m_txtCutNumber->setToolTip(QStringLiteral("Number of Cuts to be made"));
     m_txtCutNumber->setAccessibleName(QStringLiteral("Number of Cuts to be made"));
@@ -117,6 +122,7 @@ void frmTextIn::createMenus()
     for (const MenuLayout& layout : m_edition.menus) {
         QMenu* menu = menuBar()->addMenu(layout.title);
         menu->setObjectName(layout.name);
+        menu->setSeparatorsCollapsible(false);
         for (const MenuItemLayout& item : layout.items) {
             QAction* action = item.caption.isEmpty() ? menu->addSeparator()
                                                      : menu->addAction(item.caption);

@@ -1,0 +1,7 @@
+#include "full/app.h"
+#include "simple/simple_edition.h"
+
+int main(int argc, char** argv)
+{
+    return glossmill::runProgram(argc, argv, glossmill::simpleEdition());
+}
