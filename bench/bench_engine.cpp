@@ -15,7 +15,8 @@ namespace {
 
 // Words of one to ten letters separated by single spaces, a CR LF after every
 // dozen words or so.
-std::u32string englishLikeText(std::size_t length) {
+std::u32string englishLikeText(std::size_t length)
+{
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> wordLength(1, 10);
     std::uniform_int_distribution<int> letter(0, 25);
@@ -31,7 +32,8 @@ std::u32string englishLikeText(std::size_t length) {
     return text;
 }
 
-std::u32string textWithoutSpaces(std::size_t length) {
+std::u32string textWithoutSpaces(std::size_t length)
+{
     std::u32string text = englishLikeText(length);
     for (auto& c : text)
         if (c == U' ')
@@ -39,8 +41,9 @@ std::u32string textWithoutSpaces(std::size_t length) {
     return text;
 }
 
-template <typename CutUp>
-void runCutUps(benchmark::State& bench, const std::u32string& text, CutUp cutUp) {
+template<typename CutUp>
+void runCutUps(benchmark::State& bench, const std::u32string& text, CutUp cutUp)
+{
     MemoryEditBuffer buffer;
     MemoryClipboard clipboard;
     CutUpState state;
@@ -55,7 +58,8 @@ void runCutUps(benchmark::State& bench, const std::u32string& text, CutUp cutUp)
 }
 
 // One mash of 9,999 passes, ratio 23.
-void BM_Mash(benchmark::State& bench) {
+void BM_Mash(benchmark::State& bench)
+{
     const auto text = englishLikeText(static_cast<std::size_t>(bench.range(0)));
     runCutUps(bench, text, [](auto& buffer, auto& clipboard, auto& state) {
         mashCutUp(buffer, clipboard, 9998, 23, state);
@@ -64,7 +68,8 @@ void BM_Mash(benchmark::State& bench) {
 BENCHMARK(BM_Mash)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // One whole-word cut-up of 999 passes.
-void BM_WholeWord(benchmark::State& bench) {
+void BM_WholeWord(benchmark::State& bench)
+{
     const auto text = englishLikeText(static_cast<std::size_t>(bench.range(0)));
     runCutUps(bench, text, [](auto& buffer, auto& clipboard, auto& state) {
         wholeWordCutUp(buffer, clipboard, 998, state);
@@ -73,7 +78,8 @@ void BM_WholeWord(benchmark::State& bench) {
 BENCHMARK(BM_WholeWord)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // Every scan runs to the end of the text here.
-void BM_WholeWordNoSpace(benchmark::State& bench) {
+void BM_WholeWordNoSpace(benchmark::State& bench)
+{
     const auto text = textWithoutSpaces(static_cast<std::size_t>(bench.range(0)));
     runCutUps(bench, text, [](auto& buffer, auto& clipboard, auto& state) {
         wholeWordCutUp(buffer, clipboard, 998, state);
@@ -81,7 +87,8 @@ void BM_WholeWordNoSpace(benchmark::State& bench) {
 }
 BENCHMARK(BM_WholeWordNoSpace)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
-void BM_Random(benchmark::State& bench) {
+void BM_Random(benchmark::State& bench)
+{
     CutUpState state;
     for (auto _ : bench) {
         state.random();
@@ -90,7 +97,7 @@ void BM_Random(benchmark::State& bench) {
 }
 BENCHMARK(BM_Random);
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill
 
 BENCHMARK_MAIN();

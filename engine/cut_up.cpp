@@ -14,7 +14,8 @@ namespace {
 constexpr std::int16_t kLastPassIndex = 32766;
 
 // Shows a refusal in place of the text; false when the text may be cut up.
-bool refuseUnfitText(EditBuffer& buffer) {
+bool refuseUnfitText(EditBuffer& buffer)
+{
     if (buffer.length() == 0) {
         buffer.setText(kEmptyDocumentMessage);
         return true;
@@ -26,27 +27,32 @@ bool refuseUnfitText(EditBuffer& buffer) {
     return false;
 }
 
-std::int32_t bigPick(const CutUpState& state) {
+std::int32_t bigPick(const CutUpState& state)
+{
     return static_cast<std::int32_t>(state.picks.bigPick);
 }
 
-std::int32_t smallPick(const CutUpState& state) {
+std::int32_t smallPick(const CutUpState& state)
+{
     return static_cast<std::int32_t>(state.picks.smallPick);
 }
 
-void cutSelection(EditBuffer& buffer, ScratchClipboard& clipboard) {
+void cutSelection(EditBuffer& buffer, ScratchClipboard& clipboard)
+{
     clipboard.setText(buffer.selectedText());
     buffer.replaceSelection(U"");
 }
 
-void pasteAt(EditBuffer& buffer, ScratchClipboard& clipboard, std::int32_t position) {
+void pasteAt(EditBuffer& buffer, ScratchClipboard& clipboard, std::int32_t position)
+{
     buffer.setSelectionStart(position);
     buffer.replaceSelection(clipboard.getText());
     clipboard.clear();
 }
 
-void mashPass(EditBuffer& buffer, ScratchClipboard& clipboard, std::int32_t ratio,
-              CutUpState& state) {
+void mashPass(
+    EditBuffer& buffer, ScratchClipboard& clipboard, std::int32_t ratio, CutUpState& state)
+{
     clipboard.clear();
 
     // First chunk: bigPick / ratio characters from bigPick before the end, pasted
@@ -74,10 +80,11 @@ void mashPass(EditBuffer& buffer, ScratchClipboard& clipboard, std::int32_t rati
     pasteAt(buffer, clipboard, 0);
 }
 
-}  // namespace
+} // namespace
 
 void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
-               std::int16_t ratio, CutUpState& state) {
+    std::int16_t ratio, CutUpState& state)
+{
     if (refuseUnfitText(buffer))
         return;
     // A ratio below 1 would divide by zero or select negative lengths; it runs
@@ -90,8 +97,9 @@ void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t cou
     }
 }
 
-void wholeWordCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
-                    CutUpState& state) {
+void wholeWordCutUp(
+    EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count, CutUpState& state)
+{
     if (refuseUnfitText(buffer))
         return;
     const std::int16_t lastPass = std::min(count, kLastPassIndex);
@@ -104,10 +112,11 @@ void wholeWordCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_
 
 // Leaves the buffer exactly as stepping a one-character selection forward would,
 // but jumps to the next space instead of visiting every character on the way.
-std::int32_t scanToSpace(EditBuffer& buffer) {
+std::int32_t scanToSpace(EditBuffer& buffer)
+{
     const std::int32_t start = buffer.selectionStart();
-    if (start == buffer.length() ||
-        (buffer.selectionLength() == 1 && buffer.selectedText() == U" "))
+    if (start == buffer.length()
+        || (buffer.selectionLength() == 1 && buffer.selectedText() == U" "))
         return start;
     const std::int32_t space = buffer.indexOf(U' ', start + 1);
     buffer.setSelectionStart(space);
@@ -116,8 +125,9 @@ std::int32_t scanToSpace(EditBuffer& buffer) {
     return space;
 }
 
-void moveWord(EditBuffer& buffer, ScratchClipboard& clipboard, WordDestination destination,
-              CutUpState& state) {
+void moveWord(
+    EditBuffer& buffer, ScratchClipboard& clipboard, WordDestination destination, CutUpState& state)
+{
     clipboard.clear();
     state.drawBelowLength(buffer);
     buffer.setSelectionStart(bigPick(state));
@@ -133,4 +143,4 @@ void moveWord(EditBuffer& buffer, ScratchClipboard& clipboard, WordDestination d
     pasteAt(buffer, clipboard, target);
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -12,20 +12,20 @@ class EditBuffer;
 class ScratchClipboard;
 class CutUpState;
 
-inline constexpr std::u32string_view kEmptyDocumentMessage =
-    U"You Must open or cut and paste a text here first";
+inline constexpr std::u32string_view kEmptyDocumentMessage
+    = U"You Must open or cut and paste a text here first";
 inline constexpr std::u32string_view kShortDocumentMessage = U"Please add more text";
 inline constexpr std::int32_t kMinimumCutUpLength = 23;
 
 // Mash mode: count + 1 passes (none when count < 0), each moving three chunks
 // of characters; ratio sets the chunk lengths.
 void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
-               std::int16_t ratio, CutUpState& state);
+    std::int16_t ratio, CutUpState& state);
 
 // Whole-word mode: count + 1 passes, each moving one space-led word to the start
 // of the text and one to its end.
-void wholeWordCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
-                    CutUpState& state);
+void wholeWordCutUp(
+    EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count, CutUpState& state);
 
 enum class WordDestination { Start, End };
 
@@ -33,6 +33,6 @@ enum class WordDestination { Start, End };
 // reaches the end; returns where it stopped.
 std::int32_t scanToSpace(EditBuffer& buffer);
 void moveWord(EditBuffer& buffer, ScratchClipboard& clipboard, WordDestination destination,
-              CutUpState& state);
+    CutUpState& state);
 
-}  // namespace glossmill
+} // namespace glossmill

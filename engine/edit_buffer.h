@@ -57,4 +57,4 @@ public:
     virtual std::u32string getText() const = 0;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -20,7 +20,8 @@ constexpr std::size_t kMinBlock = kTargetBlock / 4;
 static_assert(sizeof(wchar_t) == sizeof(char32_t), "wmemchr must see char32_t units");
 
 // Pieces of near-equal size, none empty and none above kTargetBlock.
-std::vector<std::u32string> cutIntoBlocks(std::u32string_view t) {
+std::vector<std::u32string> cutIntoBlocks(std::u32string_view t)
+{
     std::vector<std::u32string> pieces;
     if (t.empty())
         return pieces;
@@ -35,17 +36,20 @@ std::vector<std::u32string> cutIntoBlocks(std::u32string_view t) {
     return pieces;
 }
 
-std::int32_t clampTo(std::int32_t value, std::int32_t high) {
-    return std::clamp(value, std::int32_t{0}, high);
+std::int32_t clampTo(std::int32_t value, std::int32_t high)
+{
+    return std::clamp(value, std::int32_t {0}, high);
 }
 
-}  // namespace
+} // namespace
 
-MemoryEditBuffer::MemoryEditBuffer(std::u32string_view t) {
+MemoryEditBuffer::MemoryEditBuffer(std::u32string_view t)
+{
     setText(t);
 }
 
-std::u32string MemoryEditBuffer::text() const {
+std::u32string MemoryEditBuffer::text() const
+{
     std::u32string whole;
     whole.reserve(static_cast<std::size_t>(m_length));
     for (const auto& block : m_blocks)
@@ -53,34 +57,40 @@ std::u32string MemoryEditBuffer::text() const {
     return whole;
 }
 
-void MemoryEditBuffer::setText(std::u32string_view t) {
+void MemoryEditBuffer::setText(std::u32string_view t)
+{
     m_blocks = cutIntoBlocks(t);
     m_length = static_cast<std::int32_t>(t.size());
     m_selectionStart = 0;
     m_selectionLength = 0;
 }
 
-void MemoryEditBuffer::setSelectionStart(std::int32_t p) {
+void MemoryEditBuffer::setSelectionStart(std::int32_t p)
+{
     m_selectionStart = clampTo(p, m_length);
     m_selectionLength = 0;
 }
 
-void MemoryEditBuffer::setSelectionLength(std::int32_t n) {
+void MemoryEditBuffer::setSelectionLength(std::int32_t n)
+{
     m_selectionLength = clampTo(n, m_length - m_selectionStart);
 }
 
-std::u32string MemoryEditBuffer::selectedText() const {
+std::u32string MemoryEditBuffer::selectedText() const
+{
     return copyRange(m_selectionStart, m_selectionLength);
 }
 
-void MemoryEditBuffer::replaceSelection(std::u32string_view t) {
+void MemoryEditBuffer::replaceSelection(std::u32string_view t)
+{
     eraseRange(m_selectionStart, m_selectionLength);
     insertAt(m_selectionStart, t);
     m_selectionStart += static_cast<std::int32_t>(t.size());
     m_selectionLength = 0;
 }
 
-std::int32_t MemoryEditBuffer::indexOf(char32_t c, std::int32_t from) const {
+std::int32_t MemoryEditBuffer::indexOf(char32_t c, std::int32_t from) const
+{
     from = clampTo(from, m_length);
     if (from == m_length)
         return m_length;
@@ -89,8 +99,8 @@ std::int32_t MemoryEditBuffer::indexOf(char32_t c, std::int32_t from) const {
     for (; block < m_blocks.size(); ++block) {
         const auto& b = m_blocks[block];
         const auto* data = reinterpret_cast<const wchar_t*>(b.data());
-        if (const wchar_t* hit =
-                std::wmemchr(data + offset, static_cast<wchar_t>(c), b.size() - offset))
+        if (const wchar_t* hit
+            = std::wmemchr(data + offset, static_cast<wchar_t>(c), b.size() - offset))
             return blockStart + static_cast<std::int32_t>(hit - data);
         blockStart += static_cast<std::int32_t>(b.size());
         offset = 0;
@@ -98,7 +108,8 @@ std::int32_t MemoryEditBuffer::indexOf(char32_t c, std::int32_t from) const {
     return m_length;
 }
 
-MemoryEditBuffer::Location MemoryEditBuffer::locate(std::int32_t position) const {
+MemoryEditBuffer::Location MemoryEditBuffer::locate(std::int32_t position) const
+{
     auto remaining = static_cast<std::size_t>(position);
     if (position <= m_length / 2) {
         std::size_t block = 0;
@@ -106,7 +117,7 @@ MemoryEditBuffer::Location MemoryEditBuffer::locate(std::int32_t position) const
             remaining -= m_blocks[block++].size();
         return {block, remaining};
     }
-    remaining = static_cast<std::size_t>(m_length - position);  // code points after it
+    remaining = static_cast<std::size_t>(m_length - position); // code points after it
     std::size_t block = m_blocks.size();
     while (remaining > 0) {
         const std::size_t size = m_blocks[--block].size();
@@ -117,7 +128,8 @@ MemoryEditBuffer::Location MemoryEditBuffer::locate(std::int32_t position) const
     return {block, 0};
 }
 
-std::u32string MemoryEditBuffer::copyRange(std::int32_t position, std::int32_t count) const {
+std::u32string MemoryEditBuffer::copyRange(std::int32_t position, std::int32_t count) const
+{
     std::u32string out;
     if (count <= 0)
         return out;
@@ -134,7 +146,8 @@ std::u32string MemoryEditBuffer::copyRange(std::int32_t position, std::int32_t c
     return out;
 }
 
-void MemoryEditBuffer::eraseRange(std::int32_t position, std::int32_t count) {
+void MemoryEditBuffer::eraseRange(std::int32_t position, std::int32_t count)
+{
     if (count <= 0)
         return;
     auto [block, offset] = locate(position);
@@ -149,7 +162,7 @@ void MemoryEditBuffer::eraseRange(std::int32_t position, std::int32_t count) {
     while (remaining > 0 && m_blocks[end].size() <= remaining)
         remaining -= m_blocks[end++].size();
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(block),
-                   m_blocks.begin() + static_cast<std::ptrdiff_t>(end));
+        m_blocks.begin() + static_cast<std::ptrdiff_t>(end));
     if (remaining > 0)
         m_blocks[block].erase(0, remaining);
     m_length -= count;
@@ -160,7 +173,8 @@ void MemoryEditBuffer::eraseRange(std::int32_t position, std::int32_t count) {
         rebalance(block - 1);
 }
 
-void MemoryEditBuffer::insertAt(std::int32_t position, std::u32string_view t) {
+void MemoryEditBuffer::insertAt(std::int32_t position, std::u32string_view t)
+{
     if (t.empty())
         return;
     if (m_blocks.empty()) {
@@ -171,8 +185,8 @@ void MemoryEditBuffer::insertAt(std::int32_t position, std::u32string_view t) {
     auto [block, offset] = locate(position);
     m_length += static_cast<std::int32_t>(t.size());
     // At a block boundary, grow the block in front when it has room.
-    if (offset == 0 && block > 0 &&
-        (block == m_blocks.size() || m_blocks[block - 1].size() + t.size() <= kMaxBlock)) {
+    if (offset == 0 && block > 0
+        && (block == m_blocks.size() || m_blocks[block - 1].size() + t.size() <= kMaxBlock)) {
         --block;
         offset = m_blocks[block].size();
     }
@@ -190,15 +204,16 @@ void MemoryEditBuffer::insertAt(std::int32_t position, std::u32string_view t) {
 }
 
 // Replaces the block with t cut into pieces of the usual size.
-void MemoryEditBuffer::splitInto(std::size_t block, std::u32string_view t) {
+void MemoryEditBuffer::splitInto(std::size_t block, std::u32string_view t)
+{
     auto pieces = cutIntoBlocks(t);
     m_blocks[block] = std::move(pieces.front());
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(block) + 1,
-                    std::make_move_iterator(pieces.begin() + 1),
-                    std::make_move_iterator(pieces.end()));
+        std::make_move_iterator(pieces.begin() + 1), std::make_move_iterator(pieces.end()));
 }
 
-void MemoryEditBuffer::rebalance(std::size_t block) {
+void MemoryEditBuffer::rebalance(std::size_t block)
+{
     if (block >= m_blocks.size())
         return;
     if (m_blocks[block].empty()) {
@@ -209,8 +224,8 @@ void MemoryEditBuffer::rebalance(std::size_t block) {
         return;
     // Merge into the smaller neighbour, then cut again if that got too big.
     const bool hasNext = block + 1 < m_blocks.size();
-    const bool withPrevious =
-        block > 0 && (!hasNext || m_blocks[block - 1].size() <= m_blocks[block + 1].size());
+    const bool withPrevious
+        = block > 0 && (!hasNext || m_blocks[block - 1].size() <= m_blocks[block + 1].size());
     const std::size_t first = withPrevious ? block - 1 : block;
     m_blocks[first] += m_blocks[first + 1];
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(first) + 1);
@@ -220,4 +235,4 @@ void MemoryEditBuffer::rebalance(std::size_t block) {
     }
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -34,8 +34,8 @@ public:
 
 private:
     struct Location {
-        std::size_t block;   // m_blocks.size() for the end of the text
-        std::size_t offset;  // within that block, always below its size
+        std::size_t block; // m_blocks.size() for the end of the text
+        std::size_t offset; // within that block, always below its size
     };
 
     Location locate(std::int32_t position) const;
@@ -62,4 +62,4 @@ private:
     std::u32string m_text;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

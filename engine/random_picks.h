@@ -23,7 +23,7 @@ public:
     virtual ~UniformSource() = default;
 
     // Called once at the start of every random(), before its two draws.
-    virtual void reseed() {}
+    virtual void reseed() { }
     virtual double next() = 0;
 };
 
@@ -33,8 +33,7 @@ public:
 std::unique_ptr<UniformSource> makeClockMixedSource();
 // The same generator with a fixed seed and a given clock, so that a test can hold
 // the clock still.
-std::unique_ptr<UniformSource> makeClockMixedSource(std::uint64_t seed,
-                                                    std::uint64_t (*clock)());
+std::unique_ptr<UniformSource> makeClockMixedSource(std::uint64_t seed, std::uint64_t (*clock)());
 
 // Hands out the given draws in order, then starts over. Counts what it handed out.
 // The list must not be empty.
@@ -55,13 +54,13 @@ double smallPickDraw(int pick);
 double bigPickDraw(int pick);
 
 struct RandomPicks {
-    float smallPick = 0;  // 1 to 10 once drawn
-    float bigPick = 0;    // 1 to 3333 once drawn
+    float smallPick = 0; // 1 to 10 once drawn
+    float bigPick = 0; // 1 to 3333 once drawn
 };
 
 class CutUpState {
 public:
-    CutUpState();  // the clock-mixed generator
+    CutUpState(); // the clock-mixed generator
     explicit CutUpState(std::unique_ptr<UniformSource> generator);
 
     RandomPicks picks;
@@ -80,4 +79,4 @@ private:
     std::unique_ptr<UniformSource> m_generator;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

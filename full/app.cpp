@@ -32,10 +32,9 @@ void routeTerminationSignals(frmTextIn& window)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSocket) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        window.ExitPref();
-    });
-    struct sigaction action {};
+    QObject::connect(
+        notifier, &QSocketNotifier::activated, &window, [&window] { window.ExitPref(); });
+    struct sigaction action { };
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -43,10 +42,10 @@ void routeTerminationSignals(frmTextIn& window)
         ::sigaction(signal, &action, nullptr);
 }
 
-}  // namespace
+} // namespace
 
-int runProgram(int argc, char** argv, const Edition& edition,
-               std::unique_ptr<FileDialog> fileDialog)
+int runProgram(
+    int argc, char** argv, const Edition& edition, std::unique_ptr<FileDialog> fileDialog)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(edition.programName);
@@ -61,12 +60,11 @@ int runProgram(int argc, char** argv, const Edition& edition,
 
     routeTerminationSignals(window);
     // The end of the desktop session quits the application.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
-        window.ExitPref();
-    });
+    QObject::connect(
+        &app, &QCoreApplication::aboutToQuit, &window, [&window] { window.ExitPref(); });
 
     window.show();
     return QApplication::exec();
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -11,6 +11,6 @@ namespace glossmill {
 struct Edition;
 
 int runProgram(int argc, char** argv, const Edition& edition,
-               std::unique_ptr<FileDialog> fileDialog = nullptr);
+    std::unique_ptr<FileDialog> fileDialog = nullptr);
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -49,8 +49,10 @@ qsizetype utf16Offset(const QString& text, std::int32_t codePointOffset)
 {
     qsizetype i = 0;
     for (std::int32_t n = 0; n < codePointOffset && i < text.size(); ++n) {
-        i += (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                 ? 2 : 1;
+        i += (text.at(i).isHighSurrogate() && i + 1 < text.size()
+                 && text.at(i + 1).isLowSurrogate())
+            ? 2
+            : 1;
     }
     return i;
 }
@@ -103,7 +105,7 @@ QString mostCommon(const std::vector<QString>& breaks)
     return best;
 }
 
-}  // namespace
+} // namespace
 
 DocumentBox::DocumentBox(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -180,7 +182,9 @@ std::int32_t DocumentBox::exactPosition(int boxPosition) const
             exact += static_cast<std::int32_t>(breakBefore(block).size());
         const QString text = block.text();
         if (block == target)
-            return exact + codePoints(text, std::min<qsizetype>(boxPosition - block.position(), text.size()));
+            return exact
+                + codePoints(
+                    text, std::min<qsizetype>(boxPosition - block.position(), text.size()));
         exact += codePoints(text, text.size());
     }
     return exact;
@@ -241,4 +245,4 @@ void DocumentBox::insertWithWindowsBreaks(const QString& text)
     ensureCursorVisible();
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -48,4 +48,4 @@ private:
     int boxPosition(std::int32_t exactPosition) const;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

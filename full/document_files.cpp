@@ -31,7 +31,7 @@ bool failedBeforeWriting(int code)
         || code == file_error::kAccessRefused;
 }
 
-}  // namespace
+} // namespace
 
 std::string documentBytes(std::u32string_view text)
 {
@@ -39,7 +39,7 @@ std::string documentBytes(std::u32string_view text)
 }
 
 DocumentFiles::DocumentFiles(DocumentBox& txtInput, FileDialog* dialog, MessageBox& messages,
-                             std::function<void(const QString&)> savedAs)
+    std::function<void(const QString&)> savedAs)
     : m_txtInput(txtInput)
     , m_dialog(dialog)
     , m_messages(messages)
@@ -78,8 +78,8 @@ void DocumentFiles::savefile()
         return;
     const QString chosen = m_dialog->FileName;
 
-    const FileResult result =
-        writeWholeFile(localName(chosen), documentBytes(m_txtInput.exactText()));
+    const FileResult result
+        = writeWholeFile(localName(chosen), documentBytes(m_txtInput.exactText()));
     if (result.ok() || !failedBeforeWriting(result.fileErrorCode()))
         m_currentPath = chosen;
     if (!result.ok()) {
@@ -93,8 +93,8 @@ void DocumentFiles::quickSave()
 {
     if (m_currentPath.isEmpty())
         m_currentPath = kDefaultDocumentName;
-    const FileResult result =
-        writeWholeFile(localName(m_currentPath), documentBytes(m_txtInput.exactText()));
+    const FileResult result
+        = writeWholeFile(localName(m_currentPath), documentBytes(m_txtInput.exactText()));
     // Shown like a failed Save As: a save that fails in silence loses work.
     if (!result.ok())
         reportSaveFailure(result.fileErrorCode(), m_currentPath);
@@ -131,4 +131,4 @@ void DocumentFiles::reportSaveFailure(int code, const QString& name)
     }
 }
 
-}  // namespace glossmill
+} // namespace glossmill

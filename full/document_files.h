@@ -22,7 +22,7 @@ class MessageBox;
 inline constexpr char kDocumentFilter[] = "Text Files(*.txt)|*.txt|All Files(*.*)|*.*";
 inline const QString kDefaultDocumentName = QStringLiteral("file 1.txt ");
 // Far beyond any novel; a larger file is refused rather than half-loaded.
-inline constexpr std::size_t kMaxDocumentBytes = std::size_t{32} << 20;
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t {32} << 20;
 
 std::string documentBytes(std::u32string_view text);
 
@@ -30,7 +30,7 @@ class DocumentFiles {
 public:
     // dialog may be null in an edition without Open and Save As.
     DocumentFiles(DocumentBox& txtInput, FileDialog* dialog, MessageBox& messages,
-                  std::function<void(const QString& savedName)> savedAs);
+        std::function<void(const QString& savedName)> savedAs);
 
     void openFile();
     void savefile();
@@ -49,4 +49,4 @@ private:
     QString m_currentPath;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

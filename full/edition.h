@@ -39,7 +39,7 @@ struct PictureButtonLayout {
 
 struct MenuItemLayout {
     QString name;
-    QString caption;  // empty for a separator line
+    QString caption; // empty for a separator line
     QString shortcut;
     Command command = Command::Nothing;
 };
@@ -51,12 +51,12 @@ struct MenuLayout {
 };
 
 struct Edition {
-    QString programName;  // the installed program's file name
+    QString programName; // the installed program's file name
     QString displayName;
     QString version;
     QString caption;
     QSize clientTwips;
-    std::optional<QRect> toolFrameTwips;  // the "Cut Up Control" frame
+    std::optional<QRect> toolFrameTwips; // the "Cut Up Control" frame
     std::vector<PictureButtonLayout> pictureButtons;
     QRect countBoxTwips;
     double countBoxPointSize = 0;
@@ -73,4 +73,4 @@ MenuLayout infoMenu();
 
 const Edition& fullEdition();
 
-}  // namespace glossmill
+} // namespace glossmill

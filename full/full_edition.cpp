@@ -5,12 +5,12 @@ namespace glossmill {
 MenuLayout infoMenu()
 {
     return {QStringLiteral("mnu1"), QStringLiteral("Info"),
-            {
-                {QStringLiteral("mnusimple"), QStringLiteral("Simple version"), {}},
-                {QStringLiteral("mnuMade"), QStringLiteral("Made by Quorvane Software"), {}},
-                {QStringLiteral("mnuDate"), QStringLiteral("December 2003"), {}},
-                {QStringLiteral("mnuWeb"), kMakerWebAddress, {}},
-            }};
+        {
+            {QStringLiteral("mnusimple"), QStringLiteral("Simple version"), {}},
+            {QStringLiteral("mnuMade"), QStringLiteral("Made by Quorvane Software"), {}},
+            {QStringLiteral("mnuDate"), QStringLiteral("December 2003"), {}},
+            {QStringLiteral("mnuWeb"), kMakerWebAddress, {}},
+        }};
 }
 
 const Edition& fullEdition()
@@ -60,4 +60,4 @@ const Edition& fullEdition()
     return edition;
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -4,6 +4,6 @@
 
 int main(int argc, char** argv)
 {
-    return glossmill::runProgram(argc, argv, glossmill::fullEdition(),
-                                 std::make_unique<glossmill::QtFileDialog>());
+    return glossmill::runProgram(
+        argc, argv, glossmill::fullEdition(), std::make_unique<glossmill::QtFileDialog>());
 }

@@ -32,15 +32,15 @@ QRect pixelRect(const QRect& twips)
     return ui::pixelRect(twips.x(), twips.y(), twips.width(), twips.height());
 }
 
-}  // namespace
+} // namespace
 
 frmTextIn::frmTextIn(const Edition& edition, Module1& module, WindowServices services)
     : m_edition(edition)
     , m_module(module)
     , m_ownMessageBox(services.messageBox ? nullptr : std::make_unique<QtMessageBox>(this))
     , m_settingsWindow(module.settings, [this] { showAndActivate(); })
-    , m_preferences(module.settings, m_settingsWindow, services.processEnd,
-                    services.preferencesPath)
+    , m_preferences(
+          module.settings, m_settingsWindow, services.processEnd, services.preferencesPath)
 {
     setObjectName(QStringLiteral("frmTextIn"));
     setWindowTitle(edition.caption);
@@ -54,10 +54,10 @@ frmTextIn::frmTextIn(const Edition& edition, Module1& module, WindowServices ser
     createToolRow();
     createDocumentBox();
     createMenus();
-    m_files = std::make_unique<DocumentFiles>(
-        *m_txtInput, services.fileDialog,
-        services.messageBox ? *services.messageBox : *m_ownMessageBox,
-        [this](const QString& name) { setWindowTitle(name + QStringLiteral(" - ") + kMakerDomain); });
+    m_files = std::make_unique<DocumentFiles>(*m_txtInput, services.fileDialog,
+        services.messageBox ? *services.messageBox : *m_ownMessageBox, [this](const QString& name) {
+            setWindowTitle(name + QStringLiteral(" - ") + kMakerDomain);
+        });
 
     const QSize client = ui::pixelSize(edition.clientTwips.width(), edition.clientTwips.height());
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -82,9 +82,8 @@ void frmTextIn::createToolRow()
         button->setGeometry(pixelRect(layout.twips));
         button->setToolTip(layout.toolTip);
         button->setAccessibleName(layout.toolTip);
-        connect(button, &QAbstractButton::clicked, this, [this, command = layout.command] {
-            run(command);
-        });
+        connect(button, &QAbstractButton::clicked, this,
+            [this, command = layout.command] { run(command); });
     }
 
     m_txtCutNumber = new QLineEdit(QStringLiteral("13"), container);
@@ -124,14 +123,13 @@ void frmTextIn::createMenus()
         menu->setObjectName(layout.name);
         menu->setSeparatorsCollapsible(false);
         for (const MenuItemLayout& item : layout.items) {
-            QAction* action = item.caption.isEmpty() ? menu->addSeparator()
-                                                     : menu->addAction(item.caption);
+            QAction* action
+                = item.caption.isEmpty() ? menu->addSeparator() : menu->addAction(item.caption);
             action->setObjectName(item.name);
             if (!item.shortcut.isEmpty())
                 action->setShortcut(QKeySequence(item.shortcut));
-            connect(action, &QAction::triggered, this, [this, command = item.command] {
-                run(command);
-            });
+            connect(action, &QAction::triggered, this,
+                [this, command = item.command] { run(command); });
         }
     }
 }
@@ -144,15 +142,32 @@ void frmTextIn::Load()
 void frmTextIn::run(Command command)
 {
     switch (command) {
-    case Command::Nothing: break;
-    case Command::New: onMnuNewClicked(); break;
-    case Command::Open: m_files->openFile(); break;
-    case Command::Save: m_files->quickSave(); break;
-    case Command::SaveAs: m_files->savefile(); break;
-    case Command::Exit: ExitPref(); break;
-    case Command::WholeWordCut: onCmdcut2Clicked(); break;
-    case Command::MashCut: onCmdCutClicked(); break;
-    case Command::ShowSettings: onCmdSettingsClicked(); break;
+    case Command::Nothing:
+        break;
+    case Command::New:
+        onMnuNewClicked();
+        break;
+    case Command::Open:
+        m_files->openFile();
+        break;
+    case Command::Save:
+        m_files->quickSave();
+        break;
+    case Command::SaveAs:
+        m_files->savefile();
+        break;
+    case Command::Exit:
+        ExitPref();
+        break;
+    case Command::WholeWordCut:
+        onCmdcut2Clicked();
+        break;
+    case Command::MashCut:
+        onCmdCutClicked();
+        break;
+    case Command::ShowSettings:
+        onCmdSettingsClicked();
+        break;
     }
 }
 
@@ -238,9 +253,9 @@ void frmTextIn::applyResizeRule()
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize outer = size() + frame;
     const BoxSize box = resizeRule(outer.width() * ui::kTwipsPerPixel,
-                                   outer.height() * ui::kTwipsPerPixel, m_documentHeightTwips);
+        outer.height() * ui::kTwipsPerPixel, m_documentHeightTwips);
     m_documentHeightTwips = box.heightTwips;
     m_txtInput->resize(ui::pixels(box.widthTwips), ui::pixels(box.heightTwips));
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -31,8 +31,8 @@ class ScratchClipboard;
 
 struct WindowServices {
     ProcessEnd& processEnd;
-    FileDialog* fileDialog = nullptr;       // none in an edition without Open and Save As
-    MessageBox* messageBox = nullptr;       // a Qt warning box when null
+    FileDialog* fileDialog = nullptr; // none in an edition without Open and Save As
+    MessageBox* messageBox = nullptr; // a Qt warning box when null
     std::string preferencesPath = kPreferencesFileName;
 };
 
@@ -83,4 +83,4 @@ private:
     int m_documentHeightTwips = 0;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -28,4 +28,4 @@ void PictureButton::paintEvent(QPaintEvent*)
     painter.drawPixmap(rect(), m_cache);
 }
 
-}  // namespace glossmill
+} // namespace glossmill

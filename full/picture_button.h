@@ -24,4 +24,4 @@ private:
     QPixmap m_cache;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -21,7 +21,7 @@ QStringList nameFilters(const QString& filter)
     return filters;
 }
 
-}  // namespace
+} // namespace
 
 bool QtFileDialog::ShowOpen()
 {
@@ -53,4 +53,4 @@ bool QtFileDialog::show(bool forSaving)
     return true;
 }
 
-}  // namespace glossmill
+} // namespace glossmill

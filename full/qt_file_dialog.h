@@ -15,4 +15,4 @@ private:
     bool show(bool forSaving);
 };
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -17,4 +17,4 @@ BoxSize resizeRule(int outerWidthTwips, int outerHeightTwips, int currentHeightT
     return {std::max(0, outerWidthTwips - kWidthAllowance), height};
 }
 
-}  // namespace glossmill
+} // namespace glossmill

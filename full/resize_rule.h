@@ -15,4 +15,4 @@ struct BoxSize {
 
 BoxSize resizeRule(int outerWidthTwips, int outerHeightTwips, int currentHeightTwips);
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -41,7 +41,7 @@ void WindowEditBuffer::replaceSelection(std::u32string_view t)
 
 void WindowEditBuffer::commit()
 {
-    const ExactSelection selection{m_copy.selectionStart(), m_copy.selectionLength()};
+    const ExactSelection selection {m_copy.selectionStart(), m_copy.selectionLength()};
     if (m_textChanged)
         m_box.replaceExactText(m_copy.text(), selection);
     else if (m_selectionChanged)
@@ -69,4 +69,4 @@ void WindowClipboard::finish()
         m_system.clear();
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -64,4 +64,4 @@ private:
     bool m_systemCleared = false;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -10,4 +10,4 @@ void QtMessageBox::showWarning(const QString& title, const QString& text)
     box.exec();
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -33,11 +33,14 @@ public:
 
 class QtMessageBox final : public MessageBox {
 public:
-    explicit QtMessageBox(QWidget* owner) : m_owner(owner) {}
+    explicit QtMessageBox(QWidget* owner)
+        : m_owner(owner)
+    {
+    }
     void showWarning(const QString& title, const QString& text) override;
 
 private:
     QWidget* m_owner;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -12,12 +12,12 @@ namespace glossmill::artwork {
 
 // One picture per picture button.
 enum class Picture {
-    Open,      // yellow folder with an arrow, on the red tile (171 x 104)
-    Save,      // floppy disk, on the red tile (171 x 104)
-    SaveAs,    // floppy disk with a row of dots, on the red tile (171 x 104)
-    CutWords,  // scissors on the turquoise tile (108 x 65)
-    CutMash,   // scissors on the red tile (108 x 65)
-    Settings,  // two gear wheels, on the red tile (171 x 104)
+    Open, // yellow folder with an arrow, on the red tile (171 x 104)
+    Save, // floppy disk, on the red tile (171 x 104)
+    SaveAs, // floppy disk with a row of dots, on the red tile (171 x 104)
+    CutWords, // scissors on the turquoise tile (108 x 65)
+    CutMash, // scissors on the red tile (108 x 65)
+    Settings, // two gear wheels, on the red tile (171 x 104)
 };
 
 // Resource path of the picture's SVG file, e.g. ":/artwork/open.svg".
@@ -39,4 +39,4 @@ QPixmap render(Picture picture, QSize size, qreal devicePixelRatio);
 // 48, 64, 128 and 256 pixels. Needs a QGuiApplication.
 QIcon appIcon();
 
-}  // namespace glossmill::artwork
+} // namespace glossmill::artwork

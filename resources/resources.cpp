@@ -11,7 +11,8 @@ namespace glossmill::artwork {
 
 namespace {
 
-QImage renderSvg(const QString& file, QSize deviceSize) {
+QImage renderSvg(const QString& file, QSize deviceSize)
+{
     QImage image(deviceSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QSvgRenderer renderer(file);
@@ -24,21 +25,29 @@ QImage renderSvg(const QString& file, QSize deviceSize) {
     return image;
 }
 
-}  // namespace
+} // namespace
 
-QString path(Picture picture) {
+QString path(Picture picture)
+{
     switch (picture) {
-    case Picture::Open: return QStringLiteral(":/artwork/open.svg");
-    case Picture::Save: return QStringLiteral(":/artwork/save.svg");
-    case Picture::SaveAs: return QStringLiteral(":/artwork/save_as.svg");
-    case Picture::CutWords: return QStringLiteral(":/artwork/cut_words.svg");
-    case Picture::CutMash: return QStringLiteral(":/artwork/cut_mash.svg");
-    case Picture::Settings: return QStringLiteral(":/artwork/settings.svg");
+    case Picture::Open:
+        return QStringLiteral(":/artwork/open.svg");
+    case Picture::Save:
+        return QStringLiteral(":/artwork/save.svg");
+    case Picture::SaveAs:
+        return QStringLiteral(":/artwork/save_as.svg");
+    case Picture::CutWords:
+        return QStringLiteral(":/artwork/cut_words.svg");
+    case Picture::CutMash:
+        return QStringLiteral(":/artwork/cut_mash.svg");
+    case Picture::Settings:
+        return QStringLiteral(":/artwork/settings.svg");
     }
     return {};
 }
 
-QSize nativeSize(Picture picture) {
+QSize nativeSize(Picture picture)
+{
     switch (picture) {
     case Picture::CutWords:
     case Picture::CutMash:
@@ -52,11 +61,13 @@ QSize nativeSize(Picture picture) {
     return {};
 }
 
-QString appIconPath() {
+QString appIconPath()
+{
     return QStringLiteral(":/artwork/glossmill.svg");
 }
 
-QPixmap render(Picture picture, QSize size, qreal devicePixelRatio) {
+QPixmap render(Picture picture, QSize size, qreal devicePixelRatio)
+{
     if (size.isEmpty()) {
         return {};
     }
@@ -64,14 +75,15 @@ QPixmap render(Picture picture, QSize size, qreal devicePixelRatio) {
         devicePixelRatio = 1;
     }
     const QSize deviceSize(qMax(1, qRound(size.width() * devicePixelRatio)),
-                           qMax(1, qRound(size.height() * devicePixelRatio)));
+        qMax(1, qRound(size.height() * devicePixelRatio)));
     QPixmap pixmap = QPixmap::fromImage(renderSvg(path(picture), deviceSize));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }
 
-QIcon appIcon() {
-    static constexpr std::array sizes{16, 22, 24, 32, 48, 64, 128, 256};
+QIcon appIcon()
+{
+    static constexpr std::array sizes {16, 22, 24, 32, 48, 64, 128, 256};
     QIcon icon;
     for (int side : sizes) {
         icon.addPixmap(QPixmap::fromImage(renderSvg(appIconPath(), QSize(side, side))));
@@ -79,4 +91,4 @@ QIcon appIcon() {
     return icon;
 }
 
-}  // namespace glossmill::artwork
+} // namespace glossmill::artwork

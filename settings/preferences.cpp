@@ -13,9 +13,12 @@
 
 namespace glossmill {
 
-Preferences::Preferences(Settings& settings, SettingsWindowHost& settingsWindow, ProcessEnd& processEnd,
-                         std::string path)
-    : m_settings(settings), m_settingsWindow(settingsWindow), m_processEnd(processEnd), m_path(std::move(path))
+Preferences::Preferences(Settings& settings, SettingsWindowHost& settingsWindow,
+    ProcessEnd& processEnd, std::string path)
+    : m_settings(settings)
+    , m_settingsWindow(settingsWindow)
+    , m_processEnd(processEnd)
+    , m_path(std::move(path))
 {
 }
 
@@ -74,4 +77,4 @@ void Preferences::fillSettingsBoxes()
     m_settingsWindow.window().txtSpace()->setText(QString::fromStdString(m_settings.spaceSymbol));
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -26,7 +26,7 @@ class ProcessEnd;
 class Preferences {
 public:
     Preferences(Settings& settings, SettingsWindowHost& settingsWindow, ProcessEnd& processEnd,
-                std::string path = kPreferencesFileName);
+        std::string path = kPreferencesFileName);
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
@@ -46,4 +46,4 @@ private:
     bool m_exited = false;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -30,7 +30,7 @@ inline constexpr char kPreferencesFileName[] = "cutup Preferences.dat";
 struct PreferenceValues {
     std::int16_t cutNumber = 47;
     std::int16_t cutLength = 23;
-    std::string spaceSymbol = "a";  // UTF-8
+    std::string spaceSymbol = "a"; // UTF-8
 
     bool operator==(const PreferenceValues&) const = default;
 };
@@ -41,4 +41,4 @@ std::optional<PreferenceValues> parsePreferences(std::string_view utf8Text);
 std::string createdLayout(const PreferenceValues& values);
 std::string savedLayout(const PreferenceValues& values);
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -19,11 +19,11 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<ProcessEnd> makeImmediateProcessEnd()
 {
     return std::make_unique<ImmediateProcessEnd>();
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -35,4 +35,4 @@ private:
     int m_count = 0;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -15,15 +15,18 @@
 namespace glossmill {
 
 struct Settings {
-    std::int16_t cutNumber = 0;      // mash passes
-    std::int16_t cutLength = 0;      // mash chunk ratio
-    std::int16_t wordCutNumber = 0;  // whole-word passes, never stored
-    std::string spaceSymbol;         // UTF-8; shown, edited and stored only
+    std::int16_t cutNumber = 0; // mash passes
+    std::int16_t cutLength = 0; // mash chunk ratio
+    std::int16_t wordCutNumber = 0; // whole-word passes, never stored
+    std::string spaceSymbol; // UTF-8; shown, edited and stored only
 };
 
 struct Module1 {
     Module1() = default;
-    explicit Module1(std::unique_ptr<UniformSource> generator) : cutUp(std::move(generator)) {}
+    explicit Module1(std::unique_ptr<UniformSource> generator)
+        : cutUp(std::move(generator))
+    {
+    }
 
     Settings settings;
     CutUpState cutUp;
@@ -42,4 +45,4 @@ struct BoxNumber {
 };
 BoxNumber boxNumberFromText(std::string_view text);
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -36,9 +36,13 @@ const QColor kOutOfRangeBackground(128, 0, 0);
 class TypedLengthLimit final : public QValidator {
 public:
     TypedLengthLimit(QLineEdit& box, int limit)
-        : QValidator(&box), m_box(box), m_limit(limit), m_lastText(box.text())
+        : QValidator(&box)
+        , m_box(box)
+        , m_limit(limit)
+        , m_lastText(box.text())
     {
-        connect(&box, &QLineEdit::textChanged, this, [this](const QString& text) { m_lastText = text; });
+        connect(&box, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_lastText = text; });
     }
 
     State validate(QString& input, int& pos) const override
@@ -66,8 +70,8 @@ private:
     QString m_lastText;
 };
 
-QLabel* makeLabel(QWidget& parent, const char* name, const QString& text, Qt::Alignment alignment,
-                  QRect geometry)
+QLabel* makeLabel(
+    QWidget& parent, const char* name, const QString& text, Qt::Alignment alignment, QRect geometry)
 {
     auto* label = new QLabel(text, &parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -82,8 +86,8 @@ QLabel* makeLabel(QWidget& parent, const char* name, const QString& text, Qt::Al
     return label;
 }
 
-QLineEdit* makeBox(QWidget& parent, const char* name, const QString& text, int systemColourIndex,
-                   QRect geometry)
+QLineEdit* makeBox(
+    QWidget& parent, const char* name, const QString& text, int systemColourIndex, QRect geometry)
 {
     auto* box = new QLineEdit(text, &parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -98,19 +102,19 @@ void showRange(QLineEdit& box, const BoxNumber& number)
     const QColor background = number.outOfRange ? kOutOfRangeBackground : ui::systemColour(6);
     if (box.palette().color(QPalette::Base) != background)
         ui::setColours(box, background, kBoxText);
-    const QString note = number.outOfRange
-        ? QObject::tr("Out of range: %1 to %2; using %3")
-              .arg(std::numeric_limits<std::int16_t>::min())
-              .arg(std::numeric_limits<std::int16_t>::max())
-              .arg(number.value)
-        : QString();
+    const QString note = number.outOfRange ? QObject::tr("Out of range: %1 to %2; using %3")
+                                                 .arg(std::numeric_limits<std::int16_t>::min())
+                                                 .arg(std::numeric_limits<std::int16_t>::max())
+                                                 .arg(number.value)
+                                           : QString();
     box.setToolTip(note);
     box.setAccessibleDescription(note);
 }
 
-}  // namespace
+} // namespace
 
-frmSettings::frmSettings(Settings& settings) : m_settings(settings)
+frmSettings::frmSettings(Settings& settings)
+    : m_settings(settings)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -134,19 +138,22 @@ frmSettings::frmSettings(Settings& settings) : m_settings(settings)
 void frmSettings::createControls()
 {
     m_lblCut = makeLabel(*this, "lblCut", tr("Number of Cut operations"), Qt::AlignLeft,
-                         ui::pixelRect(120, 240, 2295, 375));
-    m_txtCutNumber = makeBox(*this, "txtCutNumber", QStringLiteral("13"), 6, ui::pixelRect(2760, 240, 615, 435));
-    m_txtSpace = makeBox(*this, "txtSpace", QStringLiteral("e"), 7, ui::pixelRect(2760, 1920, 615, 450));
+        ui::pixelRect(120, 240, 2295, 375));
+    m_txtCutNumber = makeBox(
+        *this, "txtCutNumber", QStringLiteral("13"), 6, ui::pixelRect(2760, 240, 615, 435));
+    m_txtSpace
+        = makeBox(*this, "txtSpace", QStringLiteral("e"), 7, ui::pixelRect(2760, 1920, 615, 450));
     m_label1 = makeLabel(*this, "Label1", tr("Symbal Between Words"), Qt::AlignRight,
-                         ui::pixelRect(120, 1920, 2295, 375));
+        ui::pixelRect(120, 1920, 2295, 375));
     m_cmdBack = new QPushButton(tr("Back to cut up text"), this);
     m_cmdBack->setObjectName(QStringLiteral("cmdBack"));
     m_cmdBack->setGeometry(ui::pixelRect(2880, 3000, 2175, 375));
     m_cmdBack->setAutoDefault(false);
     m_cmdBack->setDefault(false);
-    m_txtLength = makeBox(*this, "txtLength", QStringLiteral("4"), 6, ui::pixelRect(2760, 1080, 615, 405));
+    m_txtLength
+        = makeBox(*this, "txtLength", QStringLiteral("4"), 6, ui::pixelRect(2760, 1080, 615, 405));
     m_label2 = makeLabel(*this, "Label2", tr("Cut Length Ratio 1:"), Qt::AlignRight,
-                         ui::pixelRect(120, 960, 2295, 375));
+        ui::pixelRect(120, 960, 2295, 375));
 
     m_txtCutNumber->setValidator(new TypedLengthLimit(*m_txtCutNumber, kCutNumberMaxLength));
     m_txtLength->setValidator(new TypedLengthLimit(*m_txtLength, kLengthMaxLength));
@@ -213,7 +220,8 @@ std::int16_t frmSettings::readNumberBox(QLineEdit& box)
 }
 
 SettingsWindowHost::SettingsWindowHost(Settings& settings, std::function<void()> showMainWindow)
-    : m_settings(settings), m_showMainWindow(std::move(showMainWindow))
+    : m_settings(settings)
+    , m_showMainWindow(std::move(showMainWindow))
 {
 }
 
@@ -255,4 +263,4 @@ void SettingsWindowHost::readSettingsBoxes()
     window().readSettingsBoxes();
 }
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -94,4 +94,4 @@ private:
     QPointer<frmSettings> m_window;
 };
 
-}  // namespace glossmill
+} // namespace glossmill

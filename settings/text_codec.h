@@ -20,4 +20,4 @@ std::string toUtf8(std::u32string_view text);
 // Expects valid UTF-8; each maximal invalid sequence becomes one U+FFFD.
 std::u32string fromUtf8(std::string_view utf8);
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -18,12 +18,12 @@
 namespace glossmill {
 
 namespace file_error {
-inline constexpr int kBadFileName = 52;     // ENAMETOOLONG, EINVAL, a NUL in the name
-inline constexpr int kPathNotFound = 53;    // ENOENT, ENOTDIR
+inline constexpr int kBadFileName = 52; // ENAMETOOLONG, EINVAL, a NUL in the name
+inline constexpr int kPathNotFound = 53; // ENOENT, ENOTDIR
 inline constexpr int kAlreadyOpen = 55;
-inline constexpr int kAccessRefused = 75;   // EACCES, EPERM, EROFS, EISDIR, an empty name
-inline constexpr int kOtherBase = 1000;     // any other errno e is reported as 1000 + e
-}  // namespace file_error
+inline constexpr int kAccessRefused = 75; // EACCES, EPERM, EROFS, EISDIR, an empty name
+inline constexpr int kOtherBase = 1000; // any other errno e is reported as 1000 + e
+} // namespace file_error
 
 class FileResult {
 public:
@@ -36,25 +36,29 @@ public:
     const std::string& cause() const { return m_cause; }
 
 private:
-    FileResult(int code, std::string cause) : m_code(code), m_cause(std::move(cause)) {}
+    FileResult(int code, std::string cause)
+        : m_code(code)
+        , m_cause(std::move(cause))
+    {
+    }
     int m_code;
     std::string m_cause;
 };
 
 // The largest file that readWholeFile accepts by default: 256 MiB.
-inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kMaxReadBytes = std::size_t {256} << 20;
 
 // On failure bytes is left as it was. A file larger than maxBytes fails with
 // kOtherBase + EFBIG.
-FileResult readWholeFile(const std::string& path, std::string& bytes,
-                         std::size_t maxBytes = kMaxReadBytes);
+FileResult readWholeFile(
+    const std::string& path, std::string& bytes, std::size_t maxBytes = kMaxReadBytes);
 FileResult writeWholeFile(const std::string& path, std::string_view bytes);
 
 // The contract of POSIX write(): the count written, or -1 with errno set.
 using WriteFunction = std::function<std::ptrdiff_t(int fd, const char* data, std::size_t size)>;
 // Test seam: writeWholeFile with the temporary file's bytes going through write,
 // so that a test can act out a disk that fills up part-way.
-FileResult writeWholeFile(const std::string& path, std::string_view bytes,
-                          const WriteFunction& write);
+FileResult writeWholeFile(
+    const std::string& path, std::string_view bytes, const WriteFunction& write);
 
-}  // namespace glossmill
+} // namespace glossmill

@@ -42,4 +42,4 @@ const Edition& simpleEdition()
     return edition;
 }
 
-}  // namespace glossmill
+} // namespace glossmill

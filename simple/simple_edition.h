@@ -8,4 +8,4 @@ namespace glossmill {
 
 const Edition& simpleEdition();
 
-}  // namespace glossmill
+} // namespace glossmill

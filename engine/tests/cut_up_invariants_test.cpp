@@ -21,12 +21,14 @@ enum class Mode { Mash, WholeWord };
 
 constexpr std::int16_t kRatio = 23;
 
-std::string modeName(Mode mode) {
+std::string modeName(Mode mode)
+{
     return mode == Mode::Mash ? "mash" : "wholeWord";
 }
 
 void cutUp(Mode mode, EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
-           std::int16_t ratio, CutUpState& state) {
+    std::int16_t ratio, CutUpState& state)
+{
     if (mode == Mode::Mash)
         mashCutUp(buffer, clipboard, count, ratio, state);
     else
@@ -34,16 +36,17 @@ void cutUp(Mode mode, EditBuffer& buffer, ScratchClipboard& clipboard, std::int1
 }
 
 // Uniform draws per pass when every draw succeeds at once: two per random() call.
-std::size_t drawsPerPass(Mode mode) {
+std::size_t drawsPerPass(Mode mode)
+{
     return mode == Mode::Mash ? 10 : 4;
 }
 
 // Words of varied length with single spaces and an occasional CR LF; long
 // enough that every big pick lies inside it at the first try.
-std::u32string longText() {
-    static const std::u32string words[] = {U"the",   U"cut",   U"up",     U"method",
-                                           U"a",     U"Zürich", U"page",  U"scissors",
-                                           U"of",    U"rearranged", U"\U0001F600", U"text"};
+std::u32string longText()
+{
+    static const std::u32string words[] = {U"the", U"cut", U"up", U"method", U"a", U"Zürich",
+        U"page", U"scissors", U"of", U"rearranged", U"\U0001F600", U"text"};
     std::u32string text;
     for (std::size_t i = 0; text.size() < 4000; ++i) {
         text += words[(i * 7) % std::size(words)];
@@ -53,23 +56,24 @@ std::u32string longText() {
 }
 
 // Eleven draws: an odd number, so each value serves as small and as big pick.
-std::vector<double> cyclingDraws() {
+std::vector<double> cyclingDraws()
+{
     return {0.13, 0.71, 0.42, 0.99, 0.05, 0.58, 0.31, 0.87, 0.24, 0.66, 0.9};
 }
 
-class CutUpModeTest : public ::testing::TestWithParam<Mode> {};
+class CutUpModeTest : public ::testing::TestWithParam<Mode> { };
 
-INSTANTIATE_TEST_SUITE_P(BothModes, CutUpModeTest,
-                         ::testing::Values(Mode::Mash, Mode::WholeWord),
-                         [](const auto& info) { return modeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(BothModes, CutUpModeTest, ::testing::Values(Mode::Mash, Mode::WholeWord),
+    [](const auto& info) { return modeName(info.param); });
 
 struct RefusalCase {
     const char* name;
     std::u32string text;
-    std::optional<std::u32string_view> message;  // none: the text is cut up
+    std::optional<std::u32string_view> message; // none: the text is cut up
 };
 
-TEST_P(CutUpModeTest, refusesEmptyAndShortTexts) {
+TEST_P(CutUpModeTest, refusesEmptyAndShortTexts)
+{
     const RefusalCase cases[] = {
         {"empty", U"", kEmptyDocumentMessage},
         {"twentyTwoCharacters", std::u32string(22, U'x'), kShortDocumentMessage},
@@ -96,7 +100,8 @@ TEST_P(CutUpModeTest, refusesEmptyAndShortTexts) {
     }
 }
 
-TEST_P(CutUpModeTest, negativeCountChangesNothing) {
+TEST_P(CutUpModeTest, negativeCountChangesNothing)
+{
     const std::u32string text = longText();
     MemoryEditBuffer buffer(text);
     buffer.setSelectionStart(5);
@@ -113,7 +118,8 @@ TEST_P(CutUpModeTest, negativeCountChangesNothing) {
     EXPECT_EQ(s.drawsTaken(), 0u);
 }
 
-TEST_P(CutUpModeTest, runsCountPlusOnePasses) {
+TEST_P(CutUpModeTest, runsCountPlusOnePasses)
+{
     const Mode mode = GetParam();
     for (std::int16_t count : {0, 1, 47}) {
         SCOPED_TRACE(count);
@@ -127,7 +133,8 @@ TEST_P(CutUpModeTest, runsCountPlusOnePasses) {
 }
 
 // passIndex cannot count past 32767, so the largest count runs as 32766 does.
-TEST_P(CutUpModeTest, largestCountRunsAsOneLess) {
+TEST_P(CutUpModeTest, largestCountRunsAsOneLess)
+{
     const Mode mode = GetParam();
     std::u32string results[2];
     for (std::int16_t count : {32766, 32767}) {
@@ -143,11 +150,13 @@ TEST_P(CutUpModeTest, largestCountRunsAsOneLess) {
     EXPECT_EQ(results[0], results[1]);
 }
 
-std::uint64_t stoppedClock() {
+std::uint64_t stoppedClock()
+{
     return 0;
 }
 
-TEST(CutUpInvariantsTest, anyRunKeepsTheCharactersAndEndsWhereItShould) {
+TEST(CutUpInvariantsTest, anyRunKeepsTheCharactersAndEndsWhereItShould)
+{
     const std::u32string texts[] = {
         U"line one\r\nline two\r\n\r\nline three\r\n",
         U"a   b  c    d e     f g  h   i",
@@ -166,10 +175,10 @@ TEST(CutUpInvariantsTest, anyRunKeepsTheCharactersAndEndsWhereItShould) {
                 for (Mode mode : {Mode::Mash, Mode::WholeWord}) {
                     for (std::int16_t ratio : ratios) {
                         if (mode == Mode::WholeWord && ratio != ratios[0])
-                            continue;  // the ratio plays no part there
-                        SCOPED_TRACE(modeName(mode) + " on '" + utf8(text.substr(0, 40)) +
-                                     "' seed " + std::to_string(seed) + " count " +
-                                     std::to_string(count) + " ratio " + std::to_string(ratio));
+                            continue; // the ratio plays no part there
+                        SCOPED_TRACE(modeName(mode) + " on '" + utf8(text.substr(0, 40)) + "' seed "
+                            + std::to_string(seed) + " count " + std::to_string(count) + " ratio "
+                            + std::to_string(ratio));
                         MemoryEditBuffer buffer(text);
                         MemoryClipboard clipboard;
                         CutUpState state(makeClockMixedSource(seed, &stoppedClock));
@@ -183,12 +192,10 @@ TEST(CutUpInvariantsTest, anyRunKeepsTheCharactersAndEndsWhereItShould) {
                         // Mash: right after the third chunk, which ran from the
                         // last small pick for the ratio or to the end of the text.
                         // Whole words: the last paste was at the end.
-                        const std::int32_t caret =
-                            mode == Mode::Mash
-                                ? std::min<std::int32_t>(
-                                      std::max<std::int16_t>(ratio, 1),
-                                      length - static_cast<std::int32_t>(state.picks.smallPick))
-                                : length;
+                        const std::int32_t caret = mode == Mode::Mash
+                            ? std::min<std::int32_t>(std::max<std::int16_t>(ratio, 1),
+                                length - static_cast<std::int32_t>(state.picks.smallPick))
+                            : length;
                         EXPECT_EQ(buffer.selectionStart(), caret);
                     }
                 }
@@ -197,5 +204,5 @@ TEST(CutUpInvariantsTest, anyRunKeepsTheCharactersAndEndsWhereItShould) {
     }
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

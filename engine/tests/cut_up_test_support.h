@@ -13,7 +13,8 @@
 namespace glossmill::test_support {
 
 // One random() call's worth of draws per pair: {smallPick, bigPick}.
-inline std::vector<double> pickDraws(std::initializer_list<std::pair<int, int>> picks) {
+inline std::vector<double> pickDraws(std::initializer_list<std::pair<int, int>> picks)
+{
     std::vector<double> draws;
     for (const auto& [small, big] : picks) {
         draws.push_back(smallPickDraw(small));
@@ -24,9 +25,12 @@ inline std::vector<double> pickDraws(std::initializer_list<std::pair<int, int>> 
 
 struct ScriptedState {
     explicit ScriptedState(std::vector<double> draws)
-        : state(std::make_unique<ScriptedUniformSource>(std::move(draws))) {}
+        : state(std::make_unique<ScriptedUniformSource>(std::move(draws)))
+    {
+    }
 
-    std::size_t drawsTaken() {
+    std::size_t drawsTaken()
+    {
         return static_cast<ScriptedUniformSource&>(state.generator()).drawsTaken();
     }
 
@@ -34,7 +38,8 @@ struct ScriptedState {
 };
 
 // UTF-8, for failure messages.
-inline std::string utf8(std::u32string_view text) {
+inline std::string utf8(std::u32string_view text)
+{
     std::string out;
     for (char32_t c : text) {
         if (c < 0x80) {
@@ -56,9 +61,10 @@ inline std::string utf8(std::u32string_view text) {
     return out;
 }
 
-inline std::u32string sortedCharacters(std::u32string text) {
+inline std::u32string sortedCharacters(std::u32string text)
+{
     std::sort(text.begin(), text.end());
     return text;
 }
 
-}  // namespace glossmill::test_support
+} // namespace glossmill::test_support

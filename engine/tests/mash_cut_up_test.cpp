@@ -24,7 +24,8 @@ struct MashPassCase {
     std::int32_t caret;
 };
 
-TEST(MashCutUpTest, onePassMovesThreeChunks) {
+TEST(MashCutUpTest, onePassMovesThreeChunks)
+{
     const auto worked = pickDraws({{1, 10}, {1, 5}, {2, 1}, {1, 3}, {1, 1}});
     const MashPassCase cases[] = {
         // QR goes to 5, CDEQ to 19, BRFG to the start.
@@ -36,17 +37,16 @@ TEST(MashCutUpTest, onePassMovesThreeChunks) {
         {"negativeRatioRunsAsOne", -3, worked, U"BADEQRSTUVWXYZFGHIJKLMCNOP", 1},
         // Ratio 1 and a first pick of L - 1 leave one character, A, in front of
         // the draw of step 3; the chunk goes back to the end of that short text.
-        {"oneCharacterBeforeFirstPaste", 1,
-         pickDraws({{1, 25}, {7, 3000}, {2, 1}, {1, 3}, {1, 1}}),
-         U"BADEFGHIJKLMNOPQRSTUVWCXYZ", 1},
+        {"oneCharacterBeforeFirstPaste", 1, pickDraws({{1, 25}, {7, 3000}, {2, 1}, {1, 3}, {1, 1}}),
+            U"BADEFGHIJKLMNOPQRSTUVWCXYZ", 1},
         // A ratio of at least L - 1 and a small pick of 1 in step 4 leave A alone
         // in front of the draw of step 5; the chunk is pasted in front of it.
         {"oneCharacterBeforeSecondPaste", 25,
-         pickDraws({{1, 10}, {1, 5}, {1, 1}, {4, 3000}, {1, 1}}),
-         U"CDEFGHIJKLMNOPQRSTUVWXYZAB", 25},
+            pickDraws({{1, 10}, {1, 5}, {1, 1}, {4, 3000}, {1, 1}}), U"CDEFGHIJKLMNOPQRSTUVWXYZAB",
+            25},
         {"hugeRatioRunsChunksToTheEnd", 32767,
-         pickDraws({{1, 10}, {1, 5}, {1, 1}, {4, 3000}, {1, 1}}),
-         U"CDEFGHIJKLMNOPQRSTUVWXYZAB", 25},
+            pickDraws({{1, 10}, {1, 5}, {1, 1}, {4, 3000}, {1, 1}}), U"CDEFGHIJKLMNOPQRSTUVWXYZAB",
+            25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,5 +64,5 @@ TEST(MashCutUpTest, onePassMovesThreeChunks) {
     }
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

@@ -21,88 +21,89 @@ struct BufferCase {
     std::u32string expectedSelection;
 };
 
-TEST(MemoryEditBufferTest, behavesAsTheContractSays) {
+TEST(MemoryEditBufferTest, behavesAsTheContractSays)
+{
     const std::u32string ten = U"abcdefghij";
     const BufferCase cases[] = {
         {"caretBeyondEndStopsAtEnd", ten, [](auto& b) { b.setSelectionStart(11); }, ten, 10, U""},
         {"caretMoveEmptiesSelection", ten,
-         [](auto& b) {
-             b.setSelectionStart(2);
-             b.setSelectionLength(5);
-             b.setSelectionStart(3);
-         },
-         ten, 3, U""},
+            [](auto& b) {
+                b.setSelectionStart(2);
+                b.setSelectionLength(5);
+                b.setSelectionStart(3);
+            },
+            ten, 3, U""},
         {"selectingAtEndSelectsNothing", ten,
-         [](auto& b) {
-             b.setSelectionStart(10);
-             b.setSelectionLength(1);
-         },
-         ten, 10, U""},
+            [](auto& b) {
+                b.setSelectionStart(10);
+                b.setSelectionLength(1);
+            },
+            ten, 10, U""},
         {"longSelectionStopsAtEnd", ten,
-         [](auto& b) {
-             b.setSelectionStart(8);
-             b.setSelectionLength(100);
-         },
-         ten, 8, U"ij"},
+            [](auto& b) {
+                b.setSelectionStart(8);
+                b.setSelectionLength(100);
+            },
+            ten, 8, U"ij"},
         {"deletingLeavesCaretAtOldStart", ten,
-         [](auto& b) {
-             b.setSelectionStart(6);
-             b.setSelectionLength(4);
-             b.replaceSelection(U"");
-         },
-         U"abcdef", 6, U""},
+            [](auto& b) {
+                b.setSelectionStart(6);
+                b.setSelectionLength(4);
+                b.replaceSelection(U"");
+            },
+            U"abcdef", 6, U""},
         {"insertingLeavesCaretAfterInsert", ten,
-         [](auto& b) {
-             b.setSelectionStart(5);
-             b.replaceSelection(U"XYZ");
-         },
-         U"abcdeXYZfghij", 8, U""},
+            [](auto& b) {
+                b.setSelectionStart(5);
+                b.replaceSelection(U"XYZ");
+            },
+            U"abcdeXYZfghij", 8, U""},
         {"replacingLeavesCaretAfterReplacement", ten,
-         [](auto& b) {
-             b.setSelectionStart(2);
-             b.setSelectionLength(3);
-             b.replaceSelection(U"Q");
-         },
-         U"abQfghij", 3, U""},
+            [](auto& b) {
+                b.setSelectionStart(2);
+                b.setSelectionLength(3);
+                b.replaceSelection(U"Q");
+            },
+            U"abQfghij", 3, U""},
         {"crLfIsTwoCharactersAndMaySplit", U"a\r\nb",
-         [](auto& b) {
-             b.setSelectionStart(2);
-             b.setSelectionLength(1);
-         },
-         U"a\r\nb", 2, U"\n"},
+            [](auto& b) {
+                b.setSelectionStart(2);
+                b.setSelectionLength(1);
+            },
+            U"a\r\nb", 2, U"\n"},
         {"emojiIsOneCharacter", U"a\U0001F600b",
-         [](auto& b) {
-             b.setSelectionStart(1);
-             b.setSelectionLength(1);
-         },
-         U"a\U0001F600b", 1, U"\U0001F600"},
+            [](auto& b) {
+                b.setSelectionStart(1);
+                b.setSelectionLength(1);
+            },
+            U"a\U0001F600b", 1, U"\U0001F600"},
         {"setTextResetsCaretAndSelection", ten,
-         [](auto& b) {
-             b.setSelectionStart(3);
-             b.setSelectionLength(2);
-             b.setText(U"xyz");
-         },
-         U"xyz", 0, U""},
+            [](auto& b) {
+                b.setSelectionStart(3);
+                b.setSelectionLength(2);
+                b.setText(U"xyz");
+            },
+            U"xyz", 0, U""},
         {"negativeArgumentsCountAsZero", ten,
-         [](auto& b) {
-             b.setSelectionStart(4);
-             b.setSelectionLength(-2);
-             b.replaceSelection(U"-");
-             b.setSelectionStart(-5);
-         },
-         U"abcd-efghij", 0, U""},
+            [](auto& b) {
+                b.setSelectionStart(4);
+                b.setSelectionLength(-2);
+                b.replaceSelection(U"-");
+                b.setSelectionStart(-5);
+            },
+            U"abcd-efghij", 0, U""},
         {"insertIntoEmptyText", U"",
-         [](auto& b) {
-             b.setSelectionStart(3);
-             b.replaceSelection(U"new");
-         },
-         U"new", 3, U""},
+            [](auto& b) {
+                b.setSelectionStart(3);
+                b.replaceSelection(U"new");
+            },
+            U"new", 3, U""},
         {"replacingEverything", ten,
-         [](auto& b) {
-             b.setSelectionLength(10);
-             b.replaceSelection(U"");
-         },
-         U"", 0, U""},
+            [](auto& b) {
+                b.setSelectionLength(10);
+                b.replaceSelection(U"");
+            },
+            U"", 0, U""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +117,8 @@ TEST(MemoryEditBufferTest, behavesAsTheContractSays) {
     }
 }
 
-TEST(MemoryEditBufferTest, indexOfFindsFirstAtOrAfterFrom) {
+TEST(MemoryEditBufferTest, indexOfFindsFirstAtOrAfterFrom)
+{
     const MemoryEditBuffer buffer(U"ab ab b");
     struct Row {
         char32_t c;
@@ -124,7 +126,7 @@ TEST(MemoryEditBufferTest, indexOfFindsFirstAtOrAfterFrom) {
         std::int32_t expected;
     };
     const Row rows[] = {{U' ', 0, 2}, {U' ', 2, 2}, {U' ', 3, 5}, {U' ', 6, 7}, {U'x', 0, 7},
-                        {U'a', -4, 0}, {U'b', 99, 7}, {U'b', 7, 7}};
+        {U'a', -4, 0}, {U'b', 99, 7}, {U'b', 7, 7}};
     for (const auto& r : rows)
         EXPECT_EQ(buffer.indexOf(r.c, r.from), r.expected) << "from " << r.from;
 }
@@ -137,19 +139,22 @@ struct FlatModel {
     std::int32_t length = 0;
 
     std::int32_t size() const { return static_cast<std::int32_t>(text.size()); }
-    void setStart(std::int32_t p) {
+    void setStart(std::int32_t p)
+    {
         start = std::min(p, size());
         length = 0;
     }
     void setLength(std::int32_t n) { length = std::min(n, size() - start); }
-    void replace(const std::u32string& t) {
+    void replace(const std::u32string& t)
+    {
         text.replace(start, length, t);
         start += static_cast<std::int32_t>(t.size());
         length = 0;
     }
 };
 
-TEST(MemoryEditBufferTest, matchesFlatModelAcrossManyEdits) {
+TEST(MemoryEditBufferTest, matchesFlatModelAcrossManyEdits)
+{
     std::mt19937 rng(7);
     auto uniform = [&](int low, int high) { return std::uniform_int_distribution(low, high)(rng); };
     auto randomText = [&](int n) {
@@ -161,9 +166,12 @@ TEST(MemoryEditBufferTest, matchesFlatModelAcrossManyEdits) {
     // Positions near both ends and anywhere, edits from one character to a few blocks.
     auto position = [&](int size) {
         switch (uniform(0, 2)) {
-        case 0: return uniform(0, std::min(size, 40));
-        case 1: return std::max(0, size - uniform(0, 40));
-        default: return uniform(0, size + 5);
+        case 0:
+            return uniform(0, std::min(size, 40));
+        case 1:
+            return std::max(0, size - uniform(0, 40));
+        default:
+            return uniform(0, size + 5);
         }
     };
     auto editLength = [&] { return uniform(0, 3) == 0 ? uniform(0, 5000) : uniform(0, 30); };
@@ -188,11 +196,12 @@ TEST(MemoryEditBufferTest, matchesFlatModelAcrossManyEdits) {
         const std::int32_t from = position(model.size());
         const auto found = model.text.find(U' ', std::min<std::size_t>(from, model.text.size()));
         ASSERT_EQ(buffer.indexOf(U' ', from),
-                  found == std::u32string::npos ? model.size() : static_cast<std::int32_t>(found));
+            found == std::u32string::npos ? model.size() : static_cast<std::int32_t>(found));
     }
 }
 
-TEST(MemoryClipboardTest, holdsOneTextAndReadsEmptyWhenCleared) {
+TEST(MemoryClipboardTest, holdsOneTextAndReadsEmptyWhenCleared)
+{
     MemoryClipboard clipboard;
     EXPECT_EQ(clipboard.getText(), U"");
     clipboard.setText(U"first");
@@ -205,5 +214,5 @@ TEST(MemoryClipboardTest, holdsOneTextAndReadsEmptyWhenCleared) {
     EXPECT_EQ(clipboard.getText(), U"");
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

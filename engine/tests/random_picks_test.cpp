@@ -15,15 +15,18 @@ namespace {
 using test_support::pickDraws;
 using test_support::ScriptedState;
 
-std::uint64_t frozenClock() {
+std::uint64_t frozenClock()
+{
     return 42;
 }
 
-std::uint64_t otherFrozenClock() {
+std::uint64_t otherFrozenClock()
+{
     return 43;
 }
 
-TEST(RandomPicksTest, extremeDrawsGiveExtremePicks) {
+TEST(RandomPicksTest, extremeDrawsGiveExtremePicks)
+{
     const double belowOne = std::nextafter(1.0, 0.0);
     ScriptedState s({0.0, 0.0, belowOne, belowOne});
     s.state.random();
@@ -34,7 +37,8 @@ TEST(RandomPicksTest, extremeDrawsGiveExtremePicks) {
     EXPECT_EQ(s.state.picks.bigPick, 3333.0f);
 }
 
-TEST(RandomPicksTest, scriptingDrawsGiveEveryPickExactly) {
+TEST(RandomPicksTest, scriptingDrawsGiveEveryPickExactly)
+{
     for (int big = 1; big <= 3333; ++big) {
         const int small = 1 + big % 10;
         ScriptedState s(pickDraws({{small, big}}));
@@ -44,7 +48,8 @@ TEST(RandomPicksTest, scriptingDrawsGiveEveryPickExactly) {
     }
 }
 
-TEST(RandomPicksTest, scriptedSourceCyclesAndCounts) {
+TEST(RandomPicksTest, scriptedSourceCyclesAndCounts)
+{
     ScriptedUniformSource source({0.25, 0.5});
     EXPECT_EQ(source.next(), 0.25);
     EXPECT_EQ(source.next(), 0.5);
@@ -62,7 +67,8 @@ struct DrawCase {
     std::size_t drawsTaken;
 };
 
-TEST(DrawBelowLengthTest, drawsUntilBigPickLiesInsideText) {
+TEST(DrawBelowLengthTest, drawsUntilBigPickLiesInsideText)
+{
     const DrawCase cases[] = {
         {"twoCharactersWaitForPickOne", 2, pickDraws({{4, 3333}, {5, 2}, {6, 1}}), 6, 1, 6},
         {"pickEqualToLengthIsRefused", 5, pickDraws({{1, 5}, {2, 4}}), 2, 4, 4},
@@ -83,7 +89,8 @@ TEST(DrawBelowLengthTest, drawsUntilBigPickLiesInsideText) {
     }
 }
 
-TEST(DrawBelowLengthTest, realGeneratorOnTwoCharactersEndsWithPickOne) {
+TEST(DrawBelowLengthTest, realGeneratorOnTwoCharactersEndsWithPickOne)
+{
     CutUpState state;
     const MemoryEditBuffer buffer(U"ab");
     for (int i = 0; i < 5; ++i) {
@@ -92,7 +99,8 @@ TEST(DrawBelowLengthTest, realGeneratorOnTwoCharactersEndsWithPickOne) {
     }
 }
 
-TEST(ClockMixedSourceTest, picksAreWholeAndCoverTheirRanges) {
+TEST(ClockMixedSourceTest, picksAreWholeAndCoverTheirRanges)
+{
     CutUpState state;
     std::set<float> smallSeen;
     float lowestBig = 4000;
@@ -113,7 +121,8 @@ TEST(ClockMixedSourceTest, picksAreWholeAndCoverTheirRanges) {
     EXPECT_EQ(highestBig, 3333.0f);
 }
 
-TEST(ClockMixedSourceTest, backToBackCallsGiveFreshPairs) {
+TEST(ClockMixedSourceTest, backToBackCallsGiveFreshPairs)
+{
     CutUpState state;
     std::set<std::pair<float, float>> pairs;
     for (int i = 0; i < 1000; ++i) {
@@ -124,7 +133,8 @@ TEST(ClockMixedSourceTest, backToBackCallsGiveFreshPairs) {
     EXPECT_GT(pairs.size(), 950u);
 }
 
-TEST(ClockMixedSourceTest, unchangedClockNeverRestartsTheSequence) {
+TEST(ClockMixedSourceTest, unchangedClockNeverRestartsTheSequence)
+{
     auto source = makeClockMixedSource(1, &frozenClock);
     std::set<double> draws;
     for (int i = 0; i < 10000; ++i) {
@@ -135,7 +145,8 @@ TEST(ClockMixedSourceTest, unchangedClockNeverRestartsTheSequence) {
     EXPECT_EQ(draws.size(), 20000u);
 }
 
-TEST(ClockMixedSourceTest, clockReadingChangesTheDraws) {
+TEST(ClockMixedSourceTest, clockReadingChangesTheDraws)
+{
     auto a = makeClockMixedSource(1, &frozenClock);
     auto b = makeClockMixedSource(1, &otherFrozenClock);
     a->reseed();
@@ -143,7 +154,8 @@ TEST(ClockMixedSourceTest, clockReadingChangesTheDraws) {
     EXPECT_NE(a->next(), b->next());
 }
 
-TEST(ClockMixedSourceTest, separateGeneratorsDiffer) {
+TEST(ClockMixedSourceTest, separateGeneratorsDiffer)
+{
     auto a = makeClockMixedSource();
     auto b = makeClockMixedSource();
     std::vector<double> fromA;
@@ -155,5 +167,5 @@ TEST(ClockMixedSourceTest, separateGeneratorsDiffer) {
     EXPECT_NE(fromA, fromB);
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

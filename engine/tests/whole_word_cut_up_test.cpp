@@ -23,19 +23,20 @@ struct MoveCase {
     std::int32_t caret;
 };
 
-TEST(MoveWordTest, movesTheSpaceLedWordAfterThePick) {
+TEST(MoveWordTest, movesTheSpaceLedWordAfterThePick)
+{
     using enum WordDestination;
     const MoveCase cases[] = {
         {"wordToStart", kFox, Start, 1, U" quickthe brown fox jumps over", 6},
         {"pickOnSpaceSkipsIt", kFox, Start, 3, U" brownthe quick fox jumps over", 6},
         {"twoSpacesTravelTogether", U"one  two three four five", Start, 1,
-         U"  twoone three four five", 5},
+            U"  twoone three four five", 5},
         {"lastWordToStart", kFox, Start, 22, U" overthe quick brown fox jumps", 5},
         {"lastWordToEndChangesNothing", kFox, End, 22, kFox, 30},
         {"pickInLastWordMovesNothing", kFox, Start, 27, kFox, 0},
         {"trailingSpaceMovesAlone", kFox + U" ", Start, 27, U" " + kFox, 1},
         {"lineBreakDoesNotEndWord", U"the quick\r\nbrown fox jumps", End, 1,
-         U"the fox jumps quick\r\nbrown", 26},
+            U"the fox jumps quick\r\nbrown", 26},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +52,8 @@ TEST(MoveWordTest, movesTheSpaceLedWordAfterThePick) {
     }
 }
 
-TEST(WholeWordCutUpTest, workedPassMovesOneWordToEachEnd) {
+TEST(WholeWordCutUpTest, workedPassMovesOneWordToEachEnd)
+{
     MemoryEditBuffer buffer(kFox);
     MemoryClipboard clipboard;
     ScriptedState s(pickDraws({{1, 1}, {1, 12}}));
@@ -62,7 +64,8 @@ TEST(WholeWordCutUpTest, workedPassMovesOneWordToEachEnd) {
     EXPECT_EQ(s.drawsTaken(), 4u);
 }
 
-TEST(WholeWordCutUpTest, textWithoutSpacesComesBackUnchanged) {
+TEST(WholeWordCutUpTest, textWithoutSpacesComesBackUnchanged)
+{
     const std::u32string text = U"abcdefghijklmnopqrstuvwxyz\r\n\U0001F600\u00e9";
     MemoryEditBuffer buffer(text);
     MemoryClipboard clipboard;
@@ -76,7 +79,8 @@ TEST(WholeWordCutUpTest, textWithoutSpacesComesBackUnchanged) {
 
 // The scan as a person would do it: move a one-character selection along until
 // it holds a space or the caret reaches the end.
-std::int32_t steppingScan(EditBuffer& buffer) {
+std::int32_t steppingScan(EditBuffer& buffer)
+{
     while (buffer.selectedText() != U" " && buffer.selectionStart() != buffer.length()) {
         buffer.setSelectionStart(buffer.selectionStart() + 1);
         buffer.setSelectionLength(1);
@@ -84,19 +88,20 @@ std::int32_t steppingScan(EditBuffer& buffer) {
     return buffer.selectionStart();
 }
 
-TEST(ScanToSpaceTest, endsWhereSteppingEnds) {
-    const std::u32string texts[] = {U"",          U"x",          U" ",     U"  a  b",
-                                    U"no-spaces", U"a b\r\nc d ", U"ends "};
+TEST(ScanToSpaceTest, endsWhereSteppingEnds)
+{
+    const std::u32string texts[]
+        = {U"", U"x", U" ", U"  a  b", U"no-spaces", U"a b\r\nc d ", U"ends "};
     for (const auto& text : texts) {
         const auto length = static_cast<std::int32_t>(text.size());
         for (std::int32_t start = 0; start <= length; ++start) {
             for (std::int32_t selected = 0; selected <= 2; ++selected) {
-                SCOPED_TRACE("text '" + utf8(text) + "' start " + std::to_string(start) +
-                             " selected " + std::to_string(selected));
+                SCOPED_TRACE("text '" + utf8(text) + "' start " + std::to_string(start)
+                    + " selected " + std::to_string(selected));
                 MemoryEditBuffer stepped(text);
                 MemoryEditBuffer jumped(text);
-                for (EditBuffer* b : {static_cast<EditBuffer*>(&stepped),
-                                      static_cast<EditBuffer*>(&jumped)}) {
+                for (EditBuffer* b :
+                    {static_cast<EditBuffer*>(&stepped), static_cast<EditBuffer*>(&jumped)}) {
                     b->setSelectionStart(start);
                     b->setSelectionLength(selected);
                 }
@@ -108,5 +113,5 @@ TEST(ScanToSpaceTest, endsWhereSteppingEnds) {
     }
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

@@ -53,12 +53,13 @@ TEST(DocumentBox, selectionCountsCodePointsAndBothBreakCharacters)
     box.setExactText(U"a\r\n👋b\nc");
     // a CR LF 👋 b LF c: "b" is at 4, "c" at 6.
     box.setExactSelection({4, 3});
-    EXPECT_EQ(box.textCursor().selectedText(), QStringLiteral("b") + QChar::ParagraphSeparator + u'c');
+    EXPECT_EQ(
+        box.textCursor().selectedText(), QStringLiteral("b") + QChar::ParagraphSeparator + u'c');
     const ExactSelection selection = box.exactSelection();
     EXPECT_EQ(selection.start, 4);
     EXPECT_EQ(selection.length, 3);
 
-    box.setExactSelection({3, 0});  // after the emoji
+    box.setExactSelection({3, 0}); // after the emoji
     EXPECT_EQ(box.exactSelection().start, 3);
 }
 
@@ -66,7 +67,7 @@ TEST(DocumentBox, typedEnterAddsCrLfWhateverBreakTheLineHad)
 {
     DocumentBox box;
     box.setExactText(U"ab\ncd");
-    box.setExactSelection({4, 0});  // between c and d
+    box.setExactSelection({4, 0}); // between c and d
     QTest::keyClick(&box, Qt::Key_Return);
     QTest::keyClicks(&box, QStringLiteral("x"));
     EXPECT_EQ(box.exactText(), U"ab\nc\r\nxd");
@@ -84,5 +85,5 @@ TEST(DocumentBox, pastedLineBreaksBecomeCrLf)
     EXPECT_EQ(box.exactText(), U"[]");
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

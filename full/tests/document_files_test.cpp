@@ -32,7 +32,7 @@ public:
     {
         getrlimit(RLIMIT_FSIZE, &m_previous);
         m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_previous.rlim_max};
+        const rlimit limit {bytes, m_previous.rlim_max};
         m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FileSizeLimit()
@@ -46,7 +46,7 @@ public:
     bool isSet() const { return m_set; }
 
 private:
-    rlimit m_previous{};
+    rlimit m_previous {};
     void (*m_previousHandler)(int) = nullptr;
     bool m_set = false;
 };
@@ -106,7 +106,7 @@ TEST_F(DocumentFile, eachRoundTripAddsTheQuotesAndLineBreakOfTheFormat)
         const char* saveAs;
     };
     const Commands rows[] = {{"pictures", "imgOpen", "cmdSave", "Image1"},
-                             {"menu items", "mnuOpen", "MnuSave", "MnuSaveas"}};
+        {"menu items", "mnuOpen", "MnuSave", "MnuSaveas"}};
     for (const Commands& c : rows) {
         const QString name = QString::fromLatin1(c.name) + QStringLiteral(".txt");
         open();
@@ -141,7 +141,7 @@ TEST_F(DocumentFile, savesTheTextUnchangedAsUtf8AndReadsItBackWhole)
         {"empty", U"", "\"\"\r\n"},
         {"double quotes", U"say \"hi\" \"", "\"say \"hi\" \"\"\r\n"},
         {"letters outside ascii and an emoji", U"Zwölf Äpfel 🦊 naïve",
-         "\"Zw\xC3\xB6lf \xC3\x84pfel \xF0\x9F\xA6\x8A na\xC3\xAFve\"\r\n"},
+            "\"Zw\xC3\xB6lf \xC3\x84pfel \xF0\x9F\xA6\x8A na\xC3\xAFve\"\r\n"},
         {"every kind of line break", U"a\r\nb\rc\nd\r\n\r\n", "\"a\r\nb\rc\nd\r\n\r\n\"\r\n"},
     };
     for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(DocumentFile, opensAnyFileAsItsExactCharacters)
         {"no bytes at all", "", U""},
         {"windows-1252", "\x93H\xE9\x94", U"\u201CH\u00E9\u201D"},
         {"utf-8 spoilt by one stray byte is windows-1252 throughout", "Zw\xC3\xB6lf \xE9",
-         U"Zw\u00C3\u00B6lf \u00E9"},
+            U"Zw\u00C3\u00B6lf \u00E9"},
         {"lone LF and lone CR", "a\nb\rc\r\n\n", U"a\nb\rc\r\n\n"},
         {"no quotes of the format", "plain", U"plain"},
         {"utf-8 emoji", "\xF0\x9F\xA6\x8A!", U"🦊!"},
@@ -192,37 +192,35 @@ TEST_F(DocumentFile, currentPathFollowsEachCommandAndSaveWritesThere)
     };
     const Case cases[] = {
         {"at start", [] {}, QString()},
-        {"after an open", [this] { openAs(QStringLiteral("x.txt")); },
-         QStringLiteral("x.txt")},
+        {"after an open", [this] { openAs(QStringLiteral("x.txt")); }, QStringLiteral("x.txt")},
         {"after an open that failed to read",
-         [this] { openAs(QStringLiteral("created by save.txt")); },
-         QStringLiteral("created by save.txt")},
+            [this] { openAs(QStringLiteral("created by save.txt")); },
+            QStringLiteral("created by save.txt")},
         {"after a cancelled open",
-         [this] {
-             openAs(QStringLiteral("x.txt"));
-             openAs(std::nullopt);
-         },
-         QString()},
+            [this] {
+                openAs(QStringLiteral("x.txt"));
+                openAs(std::nullopt);
+            },
+            QString()},
         {"after a cancelled save as",
-         [this] {
-             openAs(QStringLiteral("x.txt"));
-             saveAs(std::nullopt);
-         },
-         QStringLiteral("x.txt")},
-        {"after a save as", [this] { saveAs(QStringLiteral("y.txt")); },
-         QStringLiteral("y.txt")},
+            [this] {
+                openAs(QStringLiteral("x.txt"));
+                saveAs(std::nullopt);
+            },
+            QStringLiteral("x.txt")},
+        {"after a save as", [this] { saveAs(QStringLiteral("y.txt")); }, QStringLiteral("y.txt")},
         {"after a save as that could not create its file",
-         [this] {
-             openAs(QStringLiteral("x.txt"));
-             saveAs(QStringLiteral("no folder/y.txt"));
-         },
-         QStringLiteral("x.txt")},
+            [this] {
+                openAs(QStringLiteral("x.txt"));
+                saveAs(QStringLiteral("no folder/y.txt"));
+            },
+            QStringLiteral("x.txt")},
         {"after new",
-         [this] {
-             openAs(QStringLiteral("x.txt"));
-             trigger("MnuNew");
-         },
-         QStringLiteral("x.txt")},
+            [this] {
+                openAs(QStringLiteral("x.txt"));
+                trigger("MnuNew");
+            },
+            QStringLiteral("x.txt")},
     };
     for (const Case& c : cases) {
         QFile::remove(path(kQuickSaveName));
@@ -260,36 +258,32 @@ TEST_F(DocumentFile, saveAsProposesTheNameLastChosenInEitherDialog)
     };
     const Case cases[] = {
         {"at start", [] {}, QString()},
-        {"after an open", [this] { openAs(QStringLiteral("x.txt")); },
-         QStringLiteral("x.txt")},
-        {"after an open that failed to read",
-         [this] { openAs(QStringLiteral("missing.txt")); },
-         QStringLiteral("missing.txt")},
+        {"after an open", [this] { openAs(QStringLiteral("x.txt")); }, QStringLiteral("x.txt")},
+        {"after an open that failed to read", [this] { openAs(QStringLiteral("missing.txt")); },
+            QStringLiteral("missing.txt")},
         {"after a cancelled open",
-         [this] {
-             openAs(QStringLiteral("x.txt"));
-             openAs(std::nullopt);
-         },
-         QString()},
-        {"after a save as", [this] { saveAs(QStringLiteral("y.txt")); },
-         QStringLiteral("y.txt")},
+            [this] {
+                openAs(QStringLiteral("x.txt"));
+                openAs(std::nullopt);
+            },
+            QString()},
+        {"after a save as", [this] { saveAs(QStringLiteral("y.txt")); }, QStringLiteral("y.txt")},
         {"after a cancelled save as",
-         [this] {
-             openAs(QStringLiteral("x.txt"));
-             saveAs(std::nullopt);
-         },
-         QStringLiteral("x.txt")},
-        {"after a save as that failed",
-         [this] { saveAs(QStringLiteral("no folder/y.txt")); },
-         QStringLiteral("no folder/y.txt")},
+            [this] {
+                openAs(QStringLiteral("x.txt"));
+                saveAs(std::nullopt);
+            },
+            QStringLiteral("x.txt")},
+        {"after a save as that failed", [this] { saveAs(QStringLiteral("no folder/y.txt")); },
+            QStringLiteral("no folder/y.txt")},
         {"not changed by a quick save",
-         [this] {
-             openAs(QStringLiteral("x.txt"));
-             saveAs(std::nullopt);
-             trigger("MnuNew");
-             save();
-         },
-         QStringLiteral("x.txt")},
+            [this] {
+                openAs(QStringLiteral("x.txt"));
+                saveAs(std::nullopt);
+                trigger("MnuNew");
+                save();
+            },
+            QStringLiteral("x.txt")},
     };
     for (const Case& c : cases) {
         open();
@@ -325,22 +319,19 @@ TEST_F(DocumentFile, onlyASuccessfulSaveAsChangesTheCaption)
         QString caption;
     };
     const Step steps[] = {
-        {"cancelled save as at start", [this] { saveAs(std::nullopt); },
-         kStartCaption},
-        {"failed save as at start",
-         [this] { saveAs(QStringLiteral("no folder/a.txt")); }, kStartCaption},
+        {"cancelled save as at start", [this] { saveAs(std::nullopt); }, kStartCaption},
+        {"failed save as at start", [this] { saveAs(QStringLiteral("no folder/a.txt")); },
+            kStartCaption},
         {"open", [this] { openAs(QStringLiteral("x.txt")); }, kStartCaption},
         {"save", [this] { save(); }, kStartCaption},
         {"save as", [this] { saveAs(QStringLiteral("first.txt")); }, saved},
         {"open after save as", [this] { openAs(QStringLiteral("x.txt")); }, saved},
         {"new", [this] { trigger("MnuNew"); }, saved},
         {"save after save as", [this] { save("MnuSave"); }, saved},
-        {"failed save as", [this] { saveAs(QStringLiteral("no folder/b.txt")); },
-         saved},
+        {"failed save as", [this] { saveAs(QStringLiteral("no folder/b.txt")); }, saved},
         {"cancelled save as", [this] { saveAs(std::nullopt); }, saved},
-        {"save as under a path",
-         [this] { saveAs(path(QStringLiteral("second"))); },
-         path(QStringLiteral("second")) + QStringLiteral(" - quorvane.example")},
+        {"save as under a path", [this] { saveAs(path(QStringLiteral("second"))); },
+            path(QStringLiteral("second")) + QStringLiteral(" - quorvane.example")},
     };
     open();
     for (const Step& step : steps) {
@@ -393,9 +384,9 @@ TEST_F(DocumentFile, failuresAreShownWithTheirCodesAndChangeNothingElse)
     const QString readOnly = QStringLiteral("read only.txt");
     const auto makeReadOnly = [](const QString& name) {
         writeBytes(name, "\"old\"\r\n");
-        std::filesystem::permissions(name.toStdString(), std::filesystem::perms::owner_read
-                                                             | std::filesystem::perms::group_read
-                                                             | std::filesystem::perms::others_read);
+        std::filesystem::permissions(name.toStdString(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                | std::filesystem::perms::others_read);
     };
     QDir(path({})).mkdir(QStringLiteral("folder"));
     makeReadOnly(readOnly);
@@ -409,7 +400,7 @@ TEST_F(DocumentFile, failuresAreShownWithTheirCodesAndChangeNothingElse)
     enum class Command { Open, SaveAs, Save };
     struct Case {
         const char* name;
-        QString startPath;  // opened first, so that Save has a name; its own failure is ignored
+        QString startPath; // opened first, so that Save has a name; its own failure is ignored
         Command command;
         QString chosen;
         QString title;
@@ -418,38 +409,40 @@ TEST_F(DocumentFile, failuresAreShownWithTheirCodesAndChangeNothingElse)
     };
     const Case cases[] = {
         {"open of a missing file", {}, Command::Open, QStringLiteral("missing.txt"), kOpenTitle,
-         QStringLiteral(" Path or File does not exist missing.txt"), QStringLiteral("missing.txt")},
+            QStringLiteral(" Path or File does not exist missing.txt"),
+            QStringLiteral("missing.txt")},
         {"open in a missing folder", {}, Command::Open, QStringLiteral("no folder/a.txt"),
-         kOpenTitle, QStringLiteral(" Path or File does not exist no folder/a.txt"),
-         QStringLiteral("no folder/a.txt")},
+            kOpenTitle, QStringLiteral(" Path or File does not exist no folder/a.txt"),
+            QStringLiteral("no folder/a.txt")},
         {"open of a path through a file", {}, Command::Open, readOnly + QStringLiteral("/a.txt"),
-         kOpenTitle, QStringLiteral(" Path or File does not exist ") + readOnly + QStringLiteral("/a.txt"),
-         readOnly + QStringLiteral("/a.txt")},
+            kOpenTitle,
+            QStringLiteral(" Path or File does not exist ") + readOnly + QStringLiteral("/a.txt"),
+            readOnly + QStringLiteral("/a.txt")},
         {"open of a folder", {}, Command::Open, QStringLiteral("folder"), kOpenTitle,
-         QStringLiteral("Error Number 75"), QStringLiteral("folder")},
+            QStringLiteral("Error Number 75"), QStringLiteral("folder")},
         {"open of a name too long", {}, Command::Open, tooLong, kOpenTitle,
-         QStringLiteral("Error Number 52"), tooLong},
+            QStringLiteral("Error Number 52"), tooLong},
         {"open of a file too large", {}, Command::Open, tooLarge, kOpenTitle,
-         QStringLiteral("Error Number ") + tooLargeCode, tooLarge},
+            QStringLiteral("Error Number ") + tooLargeCode, tooLarge},
         {"save as in a missing folder", {}, Command::SaveAs, QStringLiteral("no folder/a.txt"),
-         kSaveTitle, QStringLiteral(" Path or File does not exist no folder/a.txt"), {}},
+            kSaveTitle, QStringLiteral(" Path or File does not exist no folder/a.txt"), {}},
         {"save as over a folder", {}, Command::SaveAs, QStringLiteral("folder"), kSaveTitle,
-         QStringLiteral("Error Number 75"), {}},
+            QStringLiteral("Error Number 75"), {}},
         {"save as over a read-only file", {}, Command::SaveAs, readOnly, kSaveTitle,
-         QStringLiteral("Error Number 75"), {}},
+            QStringLiteral("Error Number 75"), {}},
         {"save as of a name too long", {}, Command::SaveAs, tooLong, kSaveTitle,
-         QStringLiteral(" Bad File Name or Path "), {}},
-        {"save as of a name too long after an open", tooLarge, Command::SaveAs, tooLong,
-         kSaveTitle, QStringLiteral(" Bad File Name or Path "), tooLarge},
+            QStringLiteral(" Bad File Name or Path "), {}},
+        {"save as of a name too long after an open", tooLarge, Command::SaveAs, tooLong, kSaveTitle,
+            QStringLiteral(" Bad File Name or Path "), tooLarge},
         {"save in a missing folder", QStringLiteral("no folder/a.txt"), Command::Save, {},
-         kSaveTitle, QStringLiteral(" Path or File does not exist no folder/a.txt"),
-         QStringLiteral("no folder/a.txt")},
+            kSaveTitle, QStringLiteral(" Path or File does not exist no folder/a.txt"),
+            QStringLiteral("no folder/a.txt")},
         {"save over a read-only file", readOnly, Command::Save, {}, kSaveTitle,
-         QStringLiteral("Error Number 75"), readOnly},
+            QStringLiteral("Error Number 75"), readOnly},
         {"save over a folder", QStringLiteral("folder"), Command::Save, {}, kSaveTitle,
-         QStringLiteral("Error Number 75"), QStringLiteral("folder")},
+            QStringLiteral("Error Number 75"), QStringLiteral("folder")},
         {"save of a name too long", tooLong, Command::Save, {}, kSaveTitle,
-         QStringLiteral(" Bad File Name or Path "), tooLong},
+            QStringLiteral(" Bad File Name or Path "), tooLong},
     };
     for (const Case& c : cases) {
         open();
@@ -460,9 +453,15 @@ TEST_F(DocumentFile, failuresAreShownWithTheirCodesAndChangeNothingElse)
         const auto before = folderState();
 
         switch (c.command) {
-        case Command::Open: openAs(c.chosen); break;
-        case Command::SaveAs: saveAs(c.chosen); break;
-        case Command::Save: save(); break;
+        case Command::Open:
+            openAs(c.chosen);
+            break;
+        case Command::SaveAs:
+            saveAs(c.chosen);
+            break;
+        case Command::Save:
+            save();
+            break;
         }
 
         ASSERT_EQ(messages.shown.size(), 1u) << c.name;
@@ -491,7 +490,7 @@ TEST_F(DocumentFile, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
     struct Case {
         const char* name;
         std::function<void()> save;
-        QString currentPath;  // the name that the failed save had begun to write
+        QString currentPath; // the name that the failed save had begun to write
     };
     const Case cases[] = {
         {"save", [this] { save(); }, QStringLiteral("doc.txt")},
@@ -514,7 +513,7 @@ TEST_F(DocumentFile, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
         ASSERT_EQ(messages.shown.size(), 1u) << c.name;
         EXPECT_EQ(messages.shown[0].title, kSaveTitle) << c.name;
         EXPECT_EQ(messages.shown[0].text,
-                  QStringLiteral("Error Number ") + QString::number(file_error::kOtherBase + EFBIG))
+            QStringLiteral("Error Number ") + QString::number(file_error::kOtherBase + EFBIG))
             << c.name;
         EXPECT_EQ(window().currentPath(), c.currentPath) << c.name;
         EXPECT_EQ(window().windowTitle(), caption) << c.name;
@@ -523,5 +522,5 @@ TEST_F(DocumentFile, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
     }
 }
 
-}  // namespace
-}  // namespace glossmill::testing
+} // namespace
+} // namespace glossmill::testing

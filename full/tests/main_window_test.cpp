@@ -23,17 +23,18 @@ using MainWindow = WindowFixture;
 // that drawBelowLength has to skip.
 std::vector<double> scriptedDraws()
 {
-    return {smallPickDraw(3), bigPickDraw(7),   smallPickDraw(9), bigPickDraw(2000),
-            smallPickDraw(1), bigPickDraw(30),  smallPickDraw(6), bigPickDraw(12),
-            smallPickDraw(2), bigPickDraw(1),   smallPickDraw(10), bigPickDraw(35),
-            smallPickDraw(4), bigPickDraw(19)};
+    return {smallPickDraw(3), bigPickDraw(7), smallPickDraw(9), bigPickDraw(2000), smallPickDraw(1),
+        bigPickDraw(30), smallPickDraw(6), bigPickDraw(12), smallPickDraw(2), bigPickDraw(1),
+        smallPickDraw(10), bigPickDraw(35), smallPickDraw(4), bigPickDraw(19)};
 }
 
 // CR LF pairs, a lone CR and LF, letters outside ASCII and an emoji.
-const std::u32string kMixedText = U"Zwölf Boxkämpfer\r\njagen 🦊 Eva\rquer\nüber den Sylter\r\nDeich";
+const std::u32string kMixedText
+    = U"Zwölf Boxkämpfer\r\njagen 🦊 Eva\rquer\nüber den Sylter\r\nDeich";
 
-std::u32string memoryResult(const std::function<void(EditBuffer&, ScratchClipboard&, CutUpState&)>& cut,
-                            std::int32_t* caret)
+std::u32string memoryResult(
+    const std::function<void(EditBuffer&, ScratchClipboard&, CutUpState&)>& cut,
+    std::int32_t* caret)
 {
     MemoryEditBuffer buffer(kMixedText);
     MemoryClipboard clipboard;
@@ -46,17 +47,22 @@ std::u32string memoryResult(const std::function<void(EditBuffer&, ScratchClipboa
 TEST_F(MainWindow, isLaidOutAsDesigned)
 {
     frmTextIn& w = open();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tatterwick: Quorvane Software: www.quorvane.example"));
+    EXPECT_EQ(
+        w.windowTitle(), QStringLiteral("Tatterwick: Quorvane Software: www.quorvane.example"));
 
     struct Placed {
         const char* name;
         QRect pixels;
     };
     const Placed placed[] = {
-        {"Controls", {16, 0, 665, 81}},  {"imgOpen", {8, 32, 61, 41}},
-        {"cmdSave", {76, 32, 61, 41}},   {"Image1", {144, 32, 61, 41}},
-        {"cmdcut2", {248, 32, 77, 41}},  {"txtCutNumber", {336, 32, 49, 42}},
-        {"CmdCut", {488, 32, 77, 41}},   {"cmdSettings", {576, 32, 77, 41}},
+        {"Controls", {16, 0, 665, 81}},
+        {"imgOpen", {8, 32, 61, 41}},
+        {"cmdSave", {76, 32, 61, 41}},
+        {"Image1", {144, 32, 61, 41}},
+        {"cmdcut2", {248, 32, 77, 41}},
+        {"txtCutNumber", {336, 32, 49, 42}},
+        {"CmdCut", {488, 32, 77, 41}},
+        {"cmdSettings", {576, 32, 77, 41}},
         {"txtInput", {16, 88, 665, 289}},
     };
     for (const Placed& p : placed)
@@ -93,7 +99,8 @@ TEST_F(MainWindow, pictureButtonsTakeNoFocusAndNameThemselves)
         EXPECT_EQ(button.accessibleName(), QString::fromLatin1(tip.toolTip)) << tip.name;
         EXPECT_EQ(button.focusPolicy(), Qt::NoFocus) << tip.name;
     }
-    EXPECT_EQ(child<QLineEdit>("txtCutNumber").toolTip(), QStringLiteral("Number of Cuts to be made"));
+    EXPECT_EQ(
+        child<QLineEdit>("txtCutNumber").toolTip(), QStringLiteral("Number of Cuts to be made"));
 }
 
 TEST_F(MainWindow, menusAreInTheirOrderWithTheirShortcuts)
@@ -107,14 +114,16 @@ TEST_F(MainWindow, menusAreInTheirOrderWithTheirShortcuts)
     auto captions = [](QMenu* menu) {
         QStringList result;
         for (QAction* a : menu->actions())
-            result << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
+            result << (a->isSeparator() ? QStringLiteral("-")
+                                        : a->text() + u'|' + a->shortcut().toString());
         return result;
     };
     EXPECT_EQ(captions(titles[0]->menu()),
-              (QStringList{"New|Ctrl+N", "Open|", "Save|Alt+Backspace", "Save As |", "-", "Exit|Ctrl+Q"}));
+        (QStringList {
+            "New|Ctrl+N", "Open|", "Save|Alt+Backspace", "Save As |", "-", "Exit|Ctrl+Q"}));
     EXPECT_EQ(captions(titles[1]->menu()),
-              (QStringList{"Simple version|", "Made by Quorvane Software|", "December 2003|",
-                           "www.quorvane.example|"}));
+        (QStringList {"Simple version|", "Made by Quorvane Software|", "December 2003|",
+            "www.quorvane.example|"}));
 }
 
 TEST_F(MainWindow, infoItemsChangeNothing)
@@ -138,7 +147,8 @@ TEST_F(MainWindow, scissorClicksCutTheBoxAsTheEngineCutsMemory)
     click("CmdCut");
     std::int32_t caret = 0;
     const std::u32string mashed = memoryResult(
-        [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 5, 4, s); }, &caret);
+        [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 5, 4, s); },
+        &caret);
     EXPECT_EQ(w.txtInput().exactText(), mashed);
     EXPECT_EQ(w.txtInput().exactSelection().start, caret);
     EXPECT_EQ(module().cutUp.passIndex, 6);
@@ -152,7 +162,8 @@ TEST_F(MainWindow, scissorClicksCutTheBoxAsTheEngineCutsMemory)
     EXPECT_EQ(module().settings.wordCutNumber, 7);
     click("cmdcut2");
     const std::u32string cut = memoryResult(
-        [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { wholeWordCutUp(b, c, 7, s); }, &caret);
+        [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { wholeWordCutUp(b, c, 7, s); },
+        &caret);
     EXPECT_EQ(w2.txtInput().exactText(), cut);
     EXPECT_EQ(w2.txtInput().exactSelection().start, caret);
     EXPECT_EQ(module().cutUp.passIndex, 8);
@@ -293,5 +304,5 @@ TEST_F(MainWindow, resizingRefitsTheDocumentBox)
     EXPECT_EQ(w.txtInput().height(), 0);
 }
 
-}  // namespace
-}  // namespace glossmill::testing
+} // namespace
+} // namespace glossmill::testing

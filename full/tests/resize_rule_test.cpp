@@ -27,5 +27,5 @@ TEST(ResizeRule, followsTheOuterSize)
             << row.name;
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

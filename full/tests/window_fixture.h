@@ -94,9 +94,10 @@ protected:
 
     frmTextIn& open(const Edition& edition = fullEdition(), std::vector<double> draws = {0.5})
     {
-        m_module = std::make_unique<Module1>(std::make_unique<ScriptedUniformSource>(std::move(draws)));
+        m_module
+            = std::make_unique<Module1>(std::make_unique<ScriptedUniformSource>(std::move(draws)));
         m_window = std::make_unique<frmTextIn>(
-            edition, *m_module, WindowServices{m_processEnd, &dialog, &messages});
+            edition, *m_module, WindowServices {m_processEnd, &dialog, &messages});
         return *m_window;
     }
 
@@ -115,8 +116,7 @@ protected:
     Module1& module() { return *m_module; }
     int endings() const { return m_processEnd.count(); }
 
-    template <typename T>
-    T& child(const char* name)
+    template<typename T> T& child(const char* name)
     {
         T* found = m_window->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -141,4 +141,4 @@ private:
     std::unique_ptr<frmTextIn> m_window;
 };
 
-}  // namespace glossmill::testing
+} // namespace glossmill::testing

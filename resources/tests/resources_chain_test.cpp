@@ -9,10 +9,11 @@
 
 namespace {
 
-TEST(ResourcesChain, ArtworkIsCompiledIntoTheProgram) {
+TEST(ResourcesChain, ArtworkIsCompiledIntoTheProgram)
+{
     const QByteArray bytes = glossmill::resources_probe::openPictureBytes();
     EXPECT_TRUE(bytes.contains("<svg"));
     EXPECT_TRUE(QFile::exists(glossmill::artwork::appIconPath()));
 }
 
-}  // namespace
+} // namespace

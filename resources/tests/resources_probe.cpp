@@ -6,7 +6,8 @@
 
 namespace glossmill::resources_probe {
 
-QByteArray openPictureBytes() {
+QByteArray openPictureBytes()
+{
     QFile file(artwork::path(artwork::Picture::Open));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -14,4 +15,4 @@ QByteArray openPictureBytes() {
     return file.readAll();
 }
 
-}  // namespace glossmill::resources_probe
+} // namespace glossmill::resources_probe

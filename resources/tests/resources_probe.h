@@ -10,4 +10,4 @@ namespace glossmill::resources_probe {
 // The bytes of the open-folder picture as the program sees them.
 QByteArray openPictureBytes();
 
-}  // namespace glossmill::resources_probe
+} // namespace glossmill::resources_probe

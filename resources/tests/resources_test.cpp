@@ -20,7 +20,8 @@ namespace {
 using glossmill::artwork::Picture;
 
 // QPixmap needs an application object; tests may run without a display.
-void ensureApplication() {
+void ensureApplication()
+{
     if (QGuiApplication::instance() != nullptr) {
         return;
     }
@@ -30,10 +31,11 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "resources_test";
     static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);  // lives until the process ends
+    new QGuiApplication(argc, argv); // lives until the process ends
 }
 
-QImage renderAtDefaultSize(const QString& file) {
+QImage renderAtDefaultSize(const QString& file)
+{
     QSvgRenderer renderer(file);
     QImage image(renderer.defaultSize(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -43,17 +45,17 @@ QImage renderAtDefaultSize(const QString& file) {
     return image;
 }
 
-::testing::AssertionResult near(QColor actual, QColor expected, int tolerance = 2) {
-    if (std::abs(actual.red() - expected.red()) <= tolerance &&
-        std::abs(actual.green() - expected.green()) <= tolerance &&
-        std::abs(actual.blue() - expected.blue()) <= tolerance &&
-        actual.alpha() == 255) {
+::testing::AssertionResult near(QColor actual, QColor expected, int tolerance = 2)
+{
+    if (std::abs(actual.red() - expected.red()) <= tolerance
+        && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance && actual.alpha() == 255) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
-           << "got rgba(" << actual.red() << ',' << actual.green() << ',' << actual.blue()
-           << ',' << actual.alpha() << "), expected rgb(" << expected.red() << ','
-           << expected.green() << ',' << expected.blue() << ')';
+        << "got rgba(" << actual.red() << ',' << actual.green() << ',' << actual.blue() << ','
+        << actual.alpha() << "), expected rgb(" << expected.red() << ',' << expected.green() << ','
+        << expected.blue() << ')';
 }
 
 struct PictureCase {
@@ -61,22 +63,24 @@ struct PictureCase {
     const char* file;
     QSize size;
     QColor face;
-    int bevel;  // width of the bevel band in pixels
+    int bevel; // width of the bevel band in pixels
 };
 
 const QColor red(255, 0, 0);
 const QColor turquoise(30, 226, 182);
 
-class PictureTest : public ::testing::TestWithParam<PictureCase> {};
+class PictureTest : public ::testing::TestWithParam<PictureCase> { };
 
-TEST_P(PictureTest, PathNamesTheFileUnderTheArtworkPrefix) {
+TEST_P(PictureTest, PathNamesTheFileUnderTheArtworkPrefix)
+{
     const PictureCase& c = GetParam();
-    EXPECT_EQ(glossmill::artwork::path(c.picture).toStdString(),
-              std::string(":/artwork/") + c.file);
+    EXPECT_EQ(
+        glossmill::artwork::path(c.picture).toStdString(), std::string(":/artwork/") + c.file);
     EXPECT_TRUE(QFile::exists(glossmill::artwork::path(c.picture)));
 }
 
-TEST_P(PictureTest, LoadsWithItsPixelSize) {
+TEST_P(PictureTest, LoadsWithItsPixelSize)
+{
     const PictureCase& c = GetParam();
     QSvgRenderer renderer(glossmill::artwork::path(c.picture));
     ASSERT_TRUE(renderer.isValid());
@@ -85,7 +89,8 @@ TEST_P(PictureTest, LoadsWithItsPixelSize) {
     EXPECT_EQ(glossmill::artwork::nativeSize(c.picture), c.size);
 }
 
-TEST_P(PictureTest, ShowsTheFlatTileInsideTheBevel) {
+TEST_P(PictureTest, ShowsTheFlatTileInsideTheBevel)
+{
     const PictureCase& c = GetParam();
     const QImage image = renderAtDefaultSize(glossmill::artwork::path(c.picture));
     ASSERT_EQ(image.size(), c.size);
@@ -97,7 +102,8 @@ TEST_P(PictureTest, ShowsTheFlatTileInsideTheBevel) {
     EXPECT_TRUE(near(image.pixelColor(w - 1 - in, in), c.face)) << "upper right";
 }
 
-TEST_P(PictureTest, HasADarkerBevelOnEverySide) {
+TEST_P(PictureTest, HasADarkerBevelOnEverySide)
+{
     const PictureCase& c = GetParam();
     const QImage image = renderAtDefaultSize(glossmill::artwork::path(c.picture));
     const int w = c.size.width();
@@ -111,7 +117,7 @@ TEST_P(PictureTest, HasADarkerBevelOnEverySide) {
         EXPECT_LT(bevel.red(), c.face.red() + 1);
         EXPECT_LT(bevel.green(), c.face.green() + 1);
         EXPECT_LT(bevel.blue(), c.face.blue() + 1);
-        if (c.face == red) {  // dark red: some red, no green or blue
+        if (c.face == red) { // dark red: some red, no green or blue
             EXPECT_GT(bevel.red(), 40);
             EXPECT_EQ(bevel.green(), 0);
             EXPECT_EQ(bevel.blue(), 0);
@@ -119,7 +125,8 @@ TEST_P(PictureTest, HasADarkerBevelOnEverySide) {
     }
 }
 
-TEST_P(PictureTest, DrawsSomethingBlackOnTheTile) {
+TEST_P(PictureTest, DrawsSomethingBlackOnTheTile)
+{
     const PictureCase& c = GetParam();
     const QImage image = renderAtDefaultSize(glossmill::artwork::path(c.picture));
     int black = 0;
@@ -132,7 +139,8 @@ TEST_P(PictureTest, DrawsSomethingBlackOnTheTile) {
     EXPECT_GT(black, image.width() * image.height() / 50);
 }
 
-TEST_P(PictureTest, RendersSharpForTheScreenDensity) {
+TEST_P(PictureTest, RendersSharpForTheScreenDensity)
+{
     ensureApplication();
     const PictureCase& c = GetParam();
     const QPixmap pixmap = glossmill::artwork::render(c.picture, QSize(61, 41), 2.0);
@@ -151,14 +159,13 @@ TEST_P(PictureTest, RendersSharpForTheScreenDensity) {
     EXPECT_EQ(fractional.size(), QSize(92, 62));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Artwork, PictureTest,
-    ::testing::Values(PictureCase{Picture::Open, "open.svg", {171, 104}, red, 8},
-                      PictureCase{Picture::Save, "save.svg", {171, 104}, red, 8},
-                      PictureCase{Picture::SaveAs, "save_as.svg", {171, 104}, red, 8},
-                      PictureCase{Picture::CutWords, "cut_words.svg", {108, 65}, turquoise, 6},
-                      PictureCase{Picture::CutMash, "cut_mash.svg", {108, 65}, red, 6},
-                      PictureCase{Picture::Settings, "settings.svg", {171, 104}, red, 8}),
+INSTANTIATE_TEST_SUITE_P(Artwork, PictureTest,
+    ::testing::Values(PictureCase {Picture::Open, "open.svg", {171, 104}, red, 8},
+        PictureCase {Picture::Save, "save.svg", {171, 104}, red, 8},
+        PictureCase {Picture::SaveAs, "save_as.svg", {171, 104}, red, 8},
+        PictureCase {Picture::CutWords, "cut_words.svg", {108, 65}, turquoise, 6},
+        PictureCase {Picture::CutMash, "cut_mash.svg", {108, 65}, red, 6},
+        PictureCase {Picture::Settings, "settings.svg", {171, 104}, red, 8}),
     [](const ::testing::TestParamInfo<PictureCase>& info) {
         std::string name = info.param.file;
         name = name.substr(0, name.find('.'));
@@ -166,20 +173,23 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(ArtworkRender, EmptySizeGivesANullPixmap) {
+TEST(ArtworkRender, EmptySizeGivesANullPixmap)
+{
     ensureApplication();
     EXPECT_TRUE(glossmill::artwork::render(Picture::Open, QSize(0, 41), 1.0).isNull());
     EXPECT_TRUE(glossmill::artwork::render(Picture::Open, QSize(), 1.0).isNull());
 }
 
-TEST(ArtworkRender, NonPositiveRatioCountsAsOne) {
+TEST(ArtworkRender, NonPositiveRatioCountsAsOne)
+{
     ensureApplication();
     const QPixmap pixmap = glossmill::artwork::render(Picture::Save, QSize(61, 41), 0.0);
     EXPECT_EQ(pixmap.size(), QSize(61, 41));
     EXPECT_DOUBLE_EQ(pixmap.devicePixelRatio(), 1.0);
 }
 
-TEST(AppIcon, IsAValidSquareSvg) {
+TEST(AppIcon, IsAValidSquareSvg)
+{
     EXPECT_EQ(glossmill::artwork::appIconPath(), QStringLiteral(":/artwork/glossmill.svg"));
     QSvgRenderer renderer(glossmill::artwork::appIconPath());
     ASSERT_TRUE(renderer.isValid());
@@ -187,7 +197,8 @@ TEST(AppIcon, IsAValidSquareSvg) {
     EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, 32, 32));
 }
 
-TEST(AppIcon, ShowsBlueBarsOliveReelsAndAYellowHead) {
+TEST(AppIcon, ShowsBlueBarsOliveReelsAndAYellowHead)
+{
     const QImage image = renderAtDefaultSize(glossmill::artwork::appIconPath());
     EXPECT_TRUE(near(image.pixelColor(16, 4), QColor(0, 0, 255))) << "top bar";
     EXPECT_TRUE(near(image.pixelColor(16, 28), QColor(0, 0, 255))) << "bottom bar";
@@ -196,7 +207,8 @@ TEST(AppIcon, ShowsBlueBarsOliveReelsAndAYellowHead) {
     EXPECT_TRUE(near(image.pixelColor(16, 18), QColor(255, 255, 0), 8)) << "tape head";
 }
 
-TEST(AppIcon, HasEveryUsualSize) {
+TEST(AppIcon, HasEveryUsualSize)
+{
     ensureApplication();
     const QIcon icon = glossmill::artwork::appIcon();
     ASSERT_FALSE(icon.isNull());
@@ -209,4 +221,4 @@ TEST(AppIcon, HasEveryUsualSize) {
     EXPECT_GT(small.pixelColor(8, 8).alpha(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -25,40 +25,54 @@ namespace {
 
 using namespace glossmill;
 
-void require(bool holds, const char* what) {
+void require(bool holds, const char* what)
+{
     if (!holds) {
         std::fprintf(stderr, "broken: %s\n", what);
         std::abort();
     }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The same reading rule through std::from_chars and round-half-even of the
 // default rounding mode; nullopt means "no verdict" (too many digits for a double).
-std::optional<std::optional<std::int16_t>> referenceNumber(std::string_view text) {
+std::optional<std::optional<std::int16_t>> referenceNumber(std::string_view text)
+{
     std::size_t i = text.find_first_not_of(" \t");
-    if (i == std::string_view::npos) return std::optional<std::int16_t>(0);
+    if (i == std::string_view::npos)
+        return std::optional<std::int16_t>(0);
     bool negative = false;
-    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    if (text[i] == '+' || text[i] == '-')
+        negative = text[i++] == '-';
     const std::string_view rest = text.substr(i);
-    if (rest.empty() || !(isDigit(rest[0]) || rest[0] == '.')) return std::optional<std::int16_t>(0);
+    if (rest.empty() || !(isDigit(rest[0]) || rest[0] == '.'))
+        return std::optional<std::int16_t>(0);
 
     double magnitude = 0;
-    const auto [end, error] =
-        std::from_chars(rest.data(), rest.data() + rest.size(), magnitude, std::chars_format::fixed);
-    if (error == std::errc::invalid_argument) return std::optional<std::int16_t>(0);
-    if (error != std::errc{}) return std::nullopt;
+    const auto [end, error] = std::from_chars(
+        rest.data(), rest.data() + rest.size(), magnitude, std::chars_format::fixed);
+    if (error == std::errc::invalid_argument)
+        return std::optional<std::int16_t>(0);
+    if (error != std::errc {})
+        return std::nullopt;
     std::size_t digits = 0;
-    for (const char* p = rest.data(); p != end; ++p) digits += isDigit(*p) ? 1 : 0;
-    if (digits > 15) return std::nullopt;
+    for (const char* p = rest.data(); p != end; ++p)
+        digits += isDigit(*p) ? 1 : 0;
+    if (digits > 15)
+        return std::nullopt;
 
     const double rounded = std::nearbyint(negative ? -magnitude : magnitude);
-    if (rounded < -32768 || rounded > 32767) return std::optional<std::int16_t>();
+    if (rounded < -32768 || rounded > 32767)
+        return std::optional<std::int16_t>();
     return std::optional<std::int16_t>(static_cast<std::int16_t>(rounded));
 }
 
-void checkNumber(std::string_view text) {
+void checkNumber(std::string_view text)
+{
     const std::optional<std::int16_t> value = numberFromText(text);
     if (const auto reference = referenceNumber(text)) {
         require(*reference == value, "numberFromText differs from the reference");
@@ -73,16 +87,19 @@ void checkNumber(std::string_view text) {
     }
 }
 
-bool savedLayoutCarries(const std::string& text) {
-    if (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '"')) return false;
+bool savedLayoutCarries(const std::string& text)
+{
+    if (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '"'))
+        return false;
     return text.find_first_of(",\r\n") == std::string::npos;
 }
 
-void checkLayouts(const PreferenceValues& values) {
+void checkLayouts(const PreferenceValues& values)
+{
     const auto saved = parsePreferences(savedLayout(values));
     require(saved.has_value(), "saved layout does not read back");
     require(saved->cutNumber == values.cutNumber && saved->cutLength == values.cutLength,
-            "saved layout changes the numbers");
+        "saved layout changes the numbers");
     if (savedLayoutCarries(values.spaceSymbol)) {
         require(saved->spaceSymbol == values.spaceSymbol, "saved layout changes the text");
     }
@@ -90,15 +107,16 @@ void checkLayouts(const PreferenceValues& values) {
     const auto created = parsePreferences(createdLayout(values));
     require(created.has_value(), "created layout does not read back");
     require(created->cutNumber == values.cutNumber && created->cutLength == values.cutLength,
-            "created layout changes the numbers");
+        "created layout changes the numbers");
     if (values.spaceSymbol.find('"') == std::string::npos) {
         require(created->spaceSymbol == values.spaceSymbol, "created layout changes the text");
     }
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     checkNumber(bytes);
@@ -108,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(toUtf8(decodeFileText(bytes)) == text, "decode paths disagree");
     require(toUtf8(fromUtf8(text)) == text, "UTF-8 does not survive a decode");
 
-    if (const auto values = parsePreferences(text)) checkLayouts(*values);
+    if (const auto values = parsePreferences(text))
+        checkLayouts(*values);
     return 0;
 }

@@ -11,7 +11,7 @@ namespace {
 struct NumberCase {
     const char* name;
     std::string text;
-    std::optional<int> expected;  // nullopt: out of range
+    std::optional<int> expected; // nullopt: out of range
 };
 
 const NumberCase kNumberCases[] = {
@@ -65,7 +65,8 @@ const NumberCase kNumberCases[] = {
     {"long tie", "5." + std::string(10000, '0').replace(0, 1, "5"), 6},
 };
 
-TEST(NumberFromText, convertsEachCase) {
+TEST(NumberFromText, convertsEachCase)
+{
     for (const NumberCase& row : kNumberCases) {
         const std::optional<std::int16_t> value = numberFromText(row.text);
         if (row.expected) {
@@ -76,16 +77,19 @@ TEST(NumberFromText, convertsEachCase) {
     }
 }
 
-TEST(BoxNumberFromText, inRangeValuesPassUnflagged) {
+TEST(BoxNumberFromText, inRangeValuesPassUnflagged)
+{
     for (const NumberCase& row : kNumberCases) {
-        if (!row.expected) continue;
+        if (!row.expected)
+            continue;
         const BoxNumber box = boxNumberFromText(row.text);
         EXPECT_EQ(box.value, *row.expected) << row.name;
         EXPECT_FALSE(box.outOfRange) << row.name;
     }
 }
 
-TEST(BoxNumberFromText, outOfRangeHeldAtNearerBound) {
+TEST(BoxNumberFromText, outOfRangeHeldAtNearerBound)
+{
     struct BoundCase {
         const char* text;
         int bound;
@@ -105,5 +109,5 @@ TEST(BoxNumberFromText, outOfRangeHeldAtNearerBound) {
     }
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

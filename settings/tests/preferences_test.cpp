@@ -39,13 +39,16 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
-    std::string path() const { return m_folder.filePath(QString::fromLatin1(kPreferencesFileName)).toStdString(); }
+    std::string path() const
+    {
+        return m_folder.filePath(QString::fromLatin1(kPreferencesFileName)).toStdString();
+    }
 
     std::string boxTexts() const
     {
         frmSettings& window = m_host.window();
-        return (window.txtCutNumber()->text() + u'|' + window.txtLength()->text() + u'|' +
-                window.txtSpace()->text())
+        return (window.txtCutNumber()->text() + u'|' + window.txtLength()->text() + u'|'
+            + window.txtSpace()->text())
             .toStdString();
     }
 
@@ -58,9 +61,9 @@ protected:
 
     QTemporaryDir m_folder;
     Settings m_settings;
-    mutable SettingsWindowHost m_host{m_settings, [] {}};
+    mutable SettingsWindowHost m_host {m_settings, [] {}};
     RecordingProcessEnd m_end;
-    Preferences m_preferences{m_settings, m_host, m_end, path()};
+    Preferences m_preferences {m_settings, m_host, m_end, path()};
 };
 
 TEST_F(PreferencesTest, openMissingFile_setsDefaultsCreatesFileAndLoadsWindowHidden)
@@ -88,7 +91,8 @@ void PrintTo(const ReadableFile& file, std::ostream* out)
     *out << file.name;
 }
 
-class OpenReadableFileTest : public PreferencesTest, public ::testing::WithParamInterface<ReadableFile> {};
+class OpenReadableFileTest : public PreferencesTest,
+                             public ::testing::WithParamInterface<ReadableFile> { };
 
 TEST_P(OpenReadableFileTest, fillsRecordAndBoxes_leavesFileAlone)
 {
@@ -104,19 +108,18 @@ TEST_P(OpenReadableFileTest, fillsRecordAndBoxes_leavesFileAlone)
     EXPECT_EQ(readBytes(path()), file.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, OpenReadableFileTest,
-    ::testing::Values(
-        ReadableFile{"createdLayout", "13,4,\"e\"\r\n", 13, 4, "e", "13|4|e"},
-        ReadableFile{"savedLayout", " 13  4 e\r\n", 13, 4, "e", "13|4|e"},
-        ReadableFile{"savedLayoutInColumns", " 13           4            e\r\n", 13, 4, "e", "13|4|e"},
-        ReadableFile{"negativeNumber", "-5,4,\"e\"\r\n", -5, 4, "e", "-5|4|e"},
-        ReadableFile{"lettersForNumber", "abc,4,\"e\"\r\n", 0, 4, "e", "0|4|e"},
+INSTANTIATE_TEST_SUITE_P(Files, OpenReadableFileTest,
+    ::testing::Values(ReadableFile {"createdLayout", "13,4,\"e\"\r\n", 13, 4, "e", "13|4|e"},
+        ReadableFile {"savedLayout", " 13  4 e\r\n", 13, 4, "e", "13|4|e"},
+        ReadableFile {
+            "savedLayoutInColumns", " 13           4            e\r\n", 13, 4, "e", "13|4|e"},
+        ReadableFile {"negativeNumber", "-5,4,\"e\"\r\n", -5, 4, "e", "-5|4|e"},
+        ReadableFile {"lettersForNumber", "abc,4,\"e\"\r\n", 0, 4, "e", "0|4|e"},
         // Longer than the boxes allow: shown whole, never cut.
-        ReadableFile{"longerThanBoxes", "12345,1000,\"e\"\r\n", 12345, 1000, "e", "12345|1000|e"},
-        ReadableFile{"bareTextWithComma", " 1  2 x,y\r\n", 1, 2, "x", "1|2|x"},
-        ReadableFile{"windows1252Text", "1,2,\"\xE9t\xE9\"\r\n", 1, 2, "\xC3\xA9t\xC3\xA9",
-                     "1|2|\xC3\xA9t\xC3\xA9"}),
+        ReadableFile {"longerThanBoxes", "12345,1000,\"e\"\r\n", 12345, 1000, "e", "12345|1000|e"},
+        ReadableFile {"bareTextWithComma", " 1  2 x,y\r\n", 1, 2, "x", "1|2|x"},
+        ReadableFile {"windows1252Text", "1,2,\"\xE9t\xE9\"\r\n", 1, 2, "\xC3\xA9t\xC3\xA9",
+            "1|2|\xC3\xA9t\xC3\xA9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UnreadableFile {
@@ -129,7 +132,8 @@ void PrintTo(const UnreadableFile& file, std::ostream* out)
     *out << file.name;
 }
 
-class OpenUnreadableFileTest : public PreferencesTest, public ::testing::WithParamInterface<UnreadableFile> {};
+class OpenUnreadableFileTest : public PreferencesTest,
+                               public ::testing::WithParamInterface<UnreadableFile> { };
 
 TEST_P(OpenUnreadableFileTest, setsDefaults_leavesFileAndWindowAlone)
 {
@@ -145,12 +149,12 @@ TEST_P(OpenUnreadableFileTest, setsDefaults_leavesFileAndWindowAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenUnreadableFileTest,
-                         ::testing::Values(UnreadableFile{"empty", ""},
-                                           UnreadableFile{"firstFieldAbove", "40000,4,\"e\"\r\n"},
-                                           UnreadableFile{"firstFieldBelow", "-40000,4,\"e\"\r\n"},
-                                           UnreadableFile{"secondFieldAbove", "13,32768,\"e\"\r\n"},
-                                           UnreadableFile{"endsAfterTwoFields", "13,4"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(UnreadableFile {"empty", ""},
+        UnreadableFile {"firstFieldAbove", "40000,4,\"e\"\r\n"},
+        UnreadableFile {"firstFieldBelow", "-40000,4,\"e\"\r\n"},
+        UnreadableFile {"secondFieldAbove", "13,32768,\"e\"\r\n"},
+        UnreadableFile {"endsAfterTwoFields", "13,4"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, openFolderNamedLikeTheFile_setsDefaultsAndKeepsFolder)
 {
@@ -173,14 +177,15 @@ TEST_F(PreferencesTest, emptyFile_staysEmptyUntilExitWritesSavedLayout)
 
     const std::optional<std::string> saved = readBytes(path());
     ASSERT_TRUE(saved);
-    EXPECT_NE(*saved, createdLayout(PreferenceValues{}));
-    EXPECT_EQ(parsePreferences(*saved), (PreferenceValues{47, 23, "a"}));
+    EXPECT_NE(*saved, createdLayout(PreferenceValues {}));
+    EXPECT_EQ(parsePreferences(*saved), (PreferenceValues {47, 23, "a"}));
     EXPECT_EQ(m_end.count(), 1);
 }
 
 TEST_F(PreferencesTest, fileThatCannotBeCreated_startsWithDefaultsAndExitStillEnds)
 {
-    const std::string unreachable = m_folder.filePath("no such folder/").toStdString() + kPreferencesFileName;
+    const std::string unreachable
+        = m_folder.filePath("no such folder/").toStdString() + kPreferencesFileName;
     Preferences preferences(m_settings, m_host, m_end, unreachable);
 
     preferences.OpenPref();
@@ -244,5 +249,5 @@ TEST_F(PreferencesTest, defaultName_isOpenedInTheWorkingFolder)
     EXPECT_EQ(readBytes(path()), "47,23,\"a\"\r\n");
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

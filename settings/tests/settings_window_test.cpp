@@ -37,7 +37,10 @@ protected:
         return m_host.window();
     }
 
-    QLineEdit* box(const std::string& name) { return m_host.window().findChild<QLineEdit*>(QString::fromStdString(name)); }
+    QLineEdit* box(const std::string& name)
+    {
+        return m_host.window().findChild<QLineEdit*>(QString::fromStdString(name));
+    }
 
     static void clear(QLineEdit* box)
     {
@@ -45,11 +48,14 @@ protected:
         QTest::keyClick(box, Qt::Key_Backspace);
     }
 
-    static void destroyClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void destroyClosedWindows()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     Settings m_settings;
     int m_mainWindowShown = 0;
-    SettingsWindowHost m_host{m_settings, [this] { ++m_mainWindowShown; }};
+    SettingsWindowHost m_host {m_settings, [this] { ++m_mainWindowShown; }};
 };
 
 TEST_F(SettingsWindowTest, load_showsTheRecordInPlainDecimal_andLeavesItAsItWas)
@@ -101,12 +107,14 @@ TEST_F(SettingsWindowTest, typing_updatesTheRecordAtEveryKey)
     shown();
     for (const Typing& typing : cases) {
         QLineEdit* target = box(typing.box);
-        const std::int16_t& value = target == m_host.window().txtCutNumber() ? m_settings.cutNumber : m_settings.cutLength;
+        const std::int16_t& value = target == m_host.window().txtCutNumber() ? m_settings.cutNumber
+                                                                             : m_settings.cutLength;
         clear(target);
         EXPECT_EQ(value, 0) << typing.box << " emptied";
         for (std::size_t i = 0; i < typing.valueAfterEachKey.size(); ++i) {
             QTest::keyClick(target, typing.keys[i]);
-            EXPECT_EQ(value, typing.valueAfterEachKey[i]) << typing.box << " after " << std::string(typing.keys, i + 1);
+            EXPECT_EQ(value, typing.valueAfterEachKey[i])
+                << typing.box << " after " << std::string(typing.keys, i + 1);
         }
     }
 }
@@ -124,9 +132,9 @@ TEST_F(SettingsWindowTest, typingInTxtSpace_copiesTheTextAsItIs)
 
 struct Limit {
     const char* box;
-    const char* start;     // the box's text, cursor at its end
+    const char* start; // the box's text, cursor at its end
     const char* typed;
-    const char* pasted;    // from the clipboard with Ctrl+V, after the typing
+    const char* pasted; // from the clipboard with Ctrl+V, after the typing
     const char* expected;
 };
 
@@ -138,7 +146,8 @@ TEST_F(SettingsWindowTest, maximumLength_refusesTypedAndCutsPastedCharacters)
         {"txtCutNumber", "1", "2", "345", "1234"},
         {"txtLength", "", "1234", "", "123"},
         {"txtLength", "", "", "9999", "999"},
-        {"txtSpace", "", "a long text without limit", "and more", "a long text without limitand more"},
+        {"txtSpace", "", "a long text without limit", "and more",
+            "a long text without limitand more"},
     };
     shown();
     for (const Limit& limit : cases) {
@@ -150,7 +159,8 @@ TEST_F(SettingsWindowTest, maximumLength_refusesTypedAndCutsPastedCharacters)
             QGuiApplication::clipboard()->setText(QString::fromLatin1(limit.pasted));
             QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
         }
-        EXPECT_EQ(target->text().toStdString(), limit.expected) << limit.box << " " << limit.typed << limit.pasted;
+        EXPECT_EQ(target->text().toStdString(), limit.expected)
+            << limit.box << " " << limit.typed << limit.pasted;
     }
     EXPECT_EQ(m_settings.spaceSymbol, "a long text without limitand more");
 }
@@ -208,11 +218,13 @@ TEST_F(SettingsWindowTest, outOfRangeText_holdsTheBound_andMarksTheBoxUntilItIsV
     target->setText(QStringLiteral("40000"));
     EXPECT_EQ(m_settings.cutNumber, 32767);
     EXPECT_NE(target->palette().color(QPalette::Base), normal);
-    EXPECT_TRUE(target->toolTip().contains(QStringLiteral("32767"))) << target->toolTip().toStdString();
+    EXPECT_TRUE(target->toolTip().contains(QStringLiteral("32767")))
+        << target->toolTip().toStdString();
 
     target->setText(QStringLiteral("-40000"));
     EXPECT_EQ(m_settings.cutNumber, -32768);
-    EXPECT_TRUE(target->toolTip().contains(QStringLiteral("using -32768"))) << target->toolTip().toStdString();
+    EXPECT_TRUE(target->toolTip().contains(QStringLiteral("using -32768")))
+        << target->toolTip().toStdString();
 
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_7);
@@ -228,7 +240,7 @@ TEST_F(SettingsWindowTest, readSettingsBoxes_convertsTheBoxesAgain)
     window.txtCutNumber()->setText(QStringLiteral("99999"));
     window.txtLength()->setText(QStringLiteral("007"));
     window.txtSpace()->setText(QStringLiteral("--"));
-    m_settings = Settings{};
+    m_settings = Settings {};
 
     m_host.readSettingsBoxes();
 
@@ -297,8 +309,8 @@ TEST_F(SettingsWindowTest, firstShow_focusesTxtCutNumber_andTabFollowsTheDesigne
     frmSettings& window = shown();
     ASSERT_EQ(QApplication::focusWidget(), window.txtCutNumber());
 
-    const std::vector<QWidget*> order = {window.txtSpace(), window.cmdBack(), window.txtLength(),
-                                         window.txtCutNumber()};
+    const std::vector<QWidget*> order
+        = {window.txtSpace(), window.cmdBack(), window.txtLength(), window.txtCutNumber()};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
@@ -316,5 +328,5 @@ TEST_F(SettingsWindowTest, destroyingTheHost_destroysALiveWindow)
     EXPECT_TRUE(window.isNull());
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

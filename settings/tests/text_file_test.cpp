@@ -22,29 +22,34 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string folder = ::testing::TempDir() + "glossmill-text-file-XXXXXX";
         ASSERT_NE(::mkdtemp(folder.data()), nullptr);
         m_folder = folder;
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
     }
 
     std::string path(const std::string& name) const { return m_folder + "/" + name; }
 
-    void put(const std::string& name, const std::string& content) const {
+    void put(const std::string& name, const std::string& content) const
+    {
         std::ofstream(path(name), std::ios::binary) << content;
     }
 
-    std::string contentOf(const std::string& name) const {
+    std::string contentOf(const std::string& name) const
+    {
         std::ifstream in(path(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::vector<std::string> entries() const {
+    std::vector<std::string> entries() const
+    {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(m_folder)) {
             names.push_back(entry.path().filename().string());
@@ -53,8 +58,9 @@ protected:
         return names;
     }
 
-    mode_t modeOf(const std::string& name) const {
-        struct stat status {};
+    mode_t modeOf(const std::string& name) const
+    {
+        struct stat status { };
         EXPECT_EQ(::stat(path(name).c_str(), &status), 0) << name;
         return status.st_mode & 07777;
     }
@@ -62,13 +68,16 @@ protected:
     std::string m_folder;
 };
 
-std::string allByteValues() {
+std::string allByteValues()
+{
     std::string bytes;
-    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        bytes += static_cast<char>(b);
     return bytes;
 }
 
-TEST_F(TextFileTest, writeThenRead_roundTrip) {
+TEST_F(TextFileTest, writeThenRead_roundTrip)
+{
     struct Case {
         const char* name;
         std::string bytes;
@@ -87,30 +96,34 @@ TEST_F(TextFileTest, writeThenRead_roundTrip) {
         ASSERT_TRUE(read.ok()) << row.name << ": " << read.cause();
         EXPECT_EQ(back, row.bytes) << row.name;
     }
-    EXPECT_EQ(entries(), std::vector<std::string>{"doc.txt"});
+    EXPECT_EQ(entries(), std::vector<std::string> {"doc.txt"});
 }
 
-TEST_F(TextFileTest, write_replacesLongerContentWhole) {
+TEST_F(TextFileTest, write_replacesLongerContentWhole)
+{
     put("doc.txt", "a much longer old content");
     ASSERT_TRUE(writeWholeFile(path("doc.txt"), "new").ok());
     EXPECT_EQ(contentOf("doc.txt"), "new");
 }
 
-TEST_F(TextFileTest, nameWithTrailingBlank_isKept) {
+TEST_F(TextFileTest, nameWithTrailingBlank_isKept)
+{
     ASSERT_TRUE(writeWholeFile(path("file 1.txt "), "x").ok());
-    EXPECT_EQ(entries(), std::vector<std::string>{"file 1.txt "});
+    EXPECT_EQ(entries(), std::vector<std::string> {"file 1.txt "});
     std::string back;
     ASSERT_TRUE(readWholeFile(path("file 1.txt "), back).ok());
     EXPECT_EQ(back, "x");
 }
 
-TEST_F(TextFileTest, longestValidName_isWritten) {
+TEST_F(TextFileTest, longestValidName_isWritten)
+{
     const std::string name(NAME_MAX, 'n');
     ASSERT_TRUE(writeWholeFile(path(name), "x").ok());
-    EXPECT_EQ(entries(), std::vector<std::string>{name});
+    EXPECT_EQ(entries(), std::vector<std::string> {name});
 }
 
-TEST_F(TextFileTest, relativeName_isTakenInTheWorkingFolder) {
+TEST_F(TextFileTest, relativeName_isTakenInTheWorkingFolder)
+{
     const fs::path before = fs::current_path();
     fs::current_path(m_folder);
     const FileResult written = writeWholeFile("cutup Preferences.dat", "old");
@@ -123,24 +136,27 @@ TEST_F(TextFileTest, relativeName_isTakenInTheWorkingFolder) {
     EXPECT_TRUE(rewritten.ok()) << rewritten.cause();
     EXPECT_TRUE(read.ok()) << read.cause();
     EXPECT_EQ(back, "new");
-    EXPECT_EQ(entries(), std::vector<std::string>{"cutup Preferences.dat"});
+    EXPECT_EQ(entries(), std::vector<std::string> {"cutup Preferences.dat"});
 }
 
-TEST_F(TextFileTest, write_keepsPermissionBitsOfExistingFile) {
+TEST_F(TextFileTest, write_keepsPermissionBitsOfExistingFile)
+{
     put("doc.txt", "old");
     ASSERT_EQ(::chmod(path("doc.txt").c_str(), 0640), 0);
     ASSERT_TRUE(writeWholeFile(path("doc.txt"), "new").ok());
     EXPECT_EQ(modeOf("doc.txt"), 0640u);
 }
 
-TEST_F(TextFileTest, write_newFileFollowsUmask) {
+TEST_F(TextFileTest, write_newFileFollowsUmask)
+{
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ASSERT_TRUE(writeWholeFile(path("doc.txt"), "new").ok());
     EXPECT_EQ(modeOf("doc.txt"), 0666u & ~mask);
 }
 
-TEST_F(TextFileTest, write_throughSymlinkKeepsTheLink) {
+TEST_F(TextFileTest, write_throughSymlinkKeepsTheLink)
+{
     fs::create_directory(path("real"));
     put("real/doc.txt", "old");
     fs::create_symlink("real/doc.txt", path("link.txt"));
@@ -161,7 +177,8 @@ struct FailureCase {
     int code;
 };
 
-TEST_F(TextFileTest, readFailures_carryTheirCodeAndLeaveBytesAlone) {
+TEST_F(TextFileTest, readFailures_carryTheirCodeAndLeaveBytesAlone)
+{
     put("plain.txt", "content");
     fs::create_directory(path("folder"));
     const FailureCase cases[] = {
@@ -181,7 +198,8 @@ TEST_F(TextFileTest, readFailures_carryTheirCodeAndLeaveBytesAlone) {
     }
 }
 
-TEST_F(TextFileTest, read_fileAboveLimitFailsWithOwnCode) {
+TEST_F(TextFileTest, read_fileAboveLimitFailsWithOwnCode)
+{
     put("big.txt", "12345");
     std::string bytes = "untouched";
     EXPECT_TRUE(readWholeFile(path("big.txt"), bytes, 5).ok());
@@ -193,7 +211,8 @@ TEST_F(TextFileTest, read_fileAboveLimitFailsWithOwnCode) {
     EXPECT_EQ(bytes, "untouched");
 }
 
-TEST_F(TextFileTest, writeFailures_carryTheirCodeAndLeaveTargetAlone) {
+TEST_F(TextFileTest, writeFailures_carryTheirCodeAndLeaveTargetAlone)
+{
     put("readonly.txt", "old");
     ASSERT_EQ(::chmod(path("readonly.txt").c_str(), 0444), 0);
     put("plain.txt", "content");
@@ -218,23 +237,27 @@ TEST_F(TextFileTest, writeFailures_carryTheirCodeAndLeaveTargetAlone) {
     EXPECT_EQ(modeOf("readonly.txt"), 0444u);
     EXPECT_EQ(contentOf("plain.txt"), "content");
     EXPECT_TRUE(fs::is_fifo(path("pipe")));
-    EXPECT_EQ(entries(), (std::vector<std::string>{"folder", "pipe", "plain.txt", "readonly.txt"}));
+    EXPECT_EQ(
+        entries(), (std::vector<std::string> {"folder", "pipe", "plain.txt", "readonly.txt"}));
 }
 
 // Writes the first `room` bytes, then fails as a full disk does.
-WriteFunction diskFullAfter(std::size_t room) {
+WriteFunction diskFullAfter(std::size_t room)
+{
     return [room](int fd, const char* data, std::size_t size) mutable -> std::ptrdiff_t {
         if (room == 0) {
             errno = ENOSPC;
             return -1;
         }
         const std::ptrdiff_t written = ::write(fd, data, std::min(size, room));
-        if (written > 0) room -= static_cast<std::size_t>(written);
+        if (written > 0)
+            room -= static_cast<std::size_t>(written);
         return written;
     };
 }
 
-TEST_F(TextFileTest, diskFullHalfWay_leavesOldContentAndNoTemporaryFile) {
+TEST_F(TextFileTest, diskFullHalfWay_leavesOldContentAndNoTemporaryFile)
+{
     put("doc.txt", "old content");
     const std::string replacement(1000, 'n');
 
@@ -245,16 +268,17 @@ TEST_F(TextFileTest, diskFullHalfWay_leavesOldContentAndNoTemporaryFile) {
     const FileResult create = writeWholeFile(path("new.txt"), replacement, diskFullAfter(500));
     EXPECT_EQ(create.fileErrorCode(), file_error::kOtherBase + ENOSPC) << create.cause();
 
-    EXPECT_EQ(entries(), std::vector<std::string>{"doc.txt"});
+    EXPECT_EQ(entries(), std::vector<std::string> {"doc.txt"});
 }
 
-TEST_F(TextFileTest, write_survivesShortWritesAndInterruptions) {
+TEST_F(TextFileTest, write_survivesShortWritesAndInterruptions)
+{
     bool interrupt = true;
     const WriteFunction trickle = [&interrupt](int fd, const char* data, std::size_t size) {
         interrupt = !interrupt;
         if (!interrupt) {
             errno = EINTR;
-            return std::ptrdiff_t{-1};
+            return std::ptrdiff_t {-1};
         }
         return static_cast<std::ptrdiff_t>(::write(fd, data, std::min<std::size_t>(size, 3)));
     };
@@ -263,14 +287,21 @@ TEST_F(TextFileTest, write_survivesShortWritesAndInterruptions) {
     EXPECT_EQ(contentOf("doc.txt"), bytes);
 }
 
-TEST(FileResultFromErrno, mapsToFileErrorCodes) {
+TEST(FileResultFromErrno, mapsToFileErrorCodes)
+{
     struct Case {
         int errnoValue;
         int code;
     };
     const Case cases[] = {
-        {ENOENT, 53}, {ENOTDIR, 53}, {EACCES, 75},       {EPERM, 75},
-        {EROFS, 75},  {EISDIR, 75},  {ENAMETOOLONG, 52}, {EINVAL, 52},
+        {ENOENT, 53},
+        {ENOTDIR, 53},
+        {EACCES, 75},
+        {EPERM, 75},
+        {EROFS, 75},
+        {EISDIR, 75},
+        {ENAMETOOLONG, 52},
+        {EINVAL, 52},
     };
     for (const Case& row : cases) {
         const FileResult result = FileResult::fromErrno(row.errnoValue, "x");
@@ -279,12 +310,14 @@ TEST(FileResultFromErrno, mapsToFileErrorCodes) {
     }
 }
 
-TEST(FileResultFromErrno, otherErrorsGetTheirOwnDistinctCodes) {
-    const std::vector<int> special = {ENOENT, ENOTDIR, EACCES,       EPERM,
-                                      EROFS,  EISDIR,  ENAMETOOLONG, EINVAL};
+TEST(FileResultFromErrno, otherErrorsGetTheirOwnDistinctCodes)
+{
+    const std::vector<int> special
+        = {ENOENT, ENOTDIR, EACCES, EPERM, EROFS, EISDIR, ENAMETOOLONG, EINVAL};
     std::vector<int> seen;
     for (int e = 1; e < 134; ++e) {
-        if (std::find(special.begin(), special.end(), e) != special.end()) continue;
+        if (std::find(special.begin(), special.end(), e) != special.end())
+            continue;
         const int code = FileResult::fromErrno(e, "x").fileErrorCode();
         EXPECT_GT(code, 75) << "errno " << e;
         EXPECT_EQ(std::find(seen.begin(), seen.end(), code), seen.end()) << "errno " << e;
@@ -292,5 +325,5 @@ TEST(FileResultFromErrno, otherErrorsGetTheirOwnDistinctCodes) {
     }
 }
 
-}  // namespace
-}  // namespace glossmill
+} // namespace
+} // namespace glossmill

@@ -1,8 +1,8 @@
 #include "full/tests/window_fixture.h"
 
 #include "full/document_box.h"
-#include "simple/simple_edition.h"
 #include "settings/settings_window.h"
+#include "simple/simple_edition.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -19,23 +19,26 @@ std::vector<double> draws()
 {
     // Some picks fit only the longer texts; every cycle has a few that fit any.
     return {smallPickDraw(2), bigPickDraw(40), smallPickDraw(7), bigPickDraw(3000),
-            smallPickDraw(5), bigPickDraw(9),  smallPickDraw(1), bigPickDraw(150),
-            smallPickDraw(3), bigPickDraw(20)};
+        smallPickDraw(5), bigPickDraw(9), smallPickDraw(1), bigPickDraw(150), smallPickDraw(3),
+        bigPickDraw(20)};
 }
 
 TEST_F(SimpleWindow, isLaidOutWithoutAFrameOrFileButtons)
 {
     frmTextIn& w = open(simpleEdition());
     EXPECT_EQ(w.windowTitle(),
-              QStringLiteral("Simple Version Tatterwick: Quorvane Software: www.quorvane.example"));
+        QStringLiteral("Simple Version Tatterwick: Quorvane Software: www.quorvane.example"));
     struct Placed {
         const char* name;
         QRect pixels;
     };
     const Placed placed[] = {
-        {"cmdSave", {80, 8, 59, 41}},    {"cmdcut2", {256, 8, 68, 41}},
-        {"txtCutNumber", {336, 8, 57, 41}}, {"CmdCut", {512, 8, 63, 41}},
-        {"cmdSettings", {592, 8, 77, 41}}, {"txtInput", {8, 56, 673, 321}},
+        {"cmdSave", {80, 8, 59, 41}},
+        {"cmdcut2", {256, 8, 68, 41}},
+        {"txtCutNumber", {336, 8, 57, 41}},
+        {"CmdCut", {512, 8, 63, 41}},
+        {"cmdSettings", {592, 8, 77, 41}},
+        {"txtInput", {8, 56, 673, 321}},
     };
     for (const Placed& p : placed) {
         QWidget& widget = child<QWidget>(p.name);
@@ -60,7 +63,7 @@ TEST_F(SimpleWindow, fileMenuHasTwoSeparatorsOneUnderTheOther)
     QStringList shown;
     for (QAction* a : file->actions())
         shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(shown, (QStringList{"New", "-", "-", "Exit"}));
+    EXPECT_EQ(shown, (QStringList {"New", "-", "-", "Exit"}));
     EXPECT_FALSE(file->separatorsCollapsible());
     EXPECT_EQ(w.menuBar()->actions().at(1)->menu()->actions().size(), 4);
 }
@@ -116,12 +119,12 @@ TEST_F(SimpleWindow, everySaveReplacesTheOneFileAndNeverChangesTheCaption)
     EXPECT_EQ(readBytes(path(kQuickSaveName)), "\"\"\r\n");
     EXPECT_EQ(w.windowTitle(), caption);
     EXPECT_EQ(QDir(path({})).entryList(QDir::Files),
-              (QStringList{QStringLiteral("cutup Preferences.dat"), kQuickSaveName}));
+        (QStringList {QStringLiteral("cutup Preferences.dat"), kQuickSaveName}));
 }
 
 TEST_F(SimpleWindow, aQuickSaveThatCannotWriteIsShown)
 {
-    QDir(path({})).mkdir(kQuickSaveName);  // a folder where the file should go
+    QDir(path({})).mkdir(kQuickSaveName); // a folder where the file should go
     open(simpleEdition());
     click("cmdSave");
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -145,5 +148,5 @@ TEST_F(SimpleWindow, sharesThePreferencesFileWithTheFullEdition)
     EXPECT_EQ(window().settingsWindow().window().txtLength()->text(), QStringLiteral("5"));
 }
 
-}  // namespace
-}  // namespace glossmill::testing
+} // namespace
+} // namespace glossmill::testing
