@@ -2,7 +2,7 @@
 
 #include "full/document_box.h"
 #include "full/window_services.h"
-#include "settings/text_codec.h"
+#include "engine/text_codec.h"
 #include "settings/text_file.h"
 
 #include <QFile>

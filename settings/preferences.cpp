@@ -3,7 +3,7 @@
 #include "settings/process_end.h"
 #include "settings/settings.h"
 #include "settings/settings_window.h"
-#include "settings/text_codec.h"
+#include "engine/text_codec.h"
 #include "settings/text_file.h"
 
 #include <QLineEdit>

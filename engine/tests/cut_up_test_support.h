@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/random_picks.h"
+#include "engine/text_codec.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,25 +41,7 @@ struct ScriptedState {
 // UTF-8, for failure messages.
 inline std::string utf8(std::u32string_view text)
 {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return toUtf8(text);
 }
 
 inline std::u32string sortedCharacters(std::u32string text)

@@ -10,7 +10,7 @@
 //   the same numbers, and with the same text wherever the layout can carry it.
 #include "settings/preferences_format.h"
 #include "settings/settings.h"
-#include "settings/text_codec.h"
+#include "engine/text_codec.h"
 
 #include <charconv>
 #include <cmath>
