@@ -19,7 +19,7 @@ const Edition& fullEdition()
     static const Edition edition{
         .programName = QStringLiteral("glossmill"),
         .displayName = QStringLiteral("Glossmill"),
-        .version = QStringLiteral("4.2.0.54"),
+        .version = QStringLiteral(GLOSSMILL_VERSION),
         .caption = QStringLiteral("Tatterwick: Quorvane Software: ") + kMakerWebAddress,
         .clientTwips = {10650, 6180},
         .toolFrameTwips = QRect(240, 0, 9975, 1215),

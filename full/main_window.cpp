@@ -45,7 +45,6 @@ frmTextIn::frmTextIn(const Edition& edition, Module1& module, WindowServices ser
     setObjectName(QStringLiteral("frmTextIn"));
     setWindowTitle(edition.caption);
     setWindowIcon(artwork::appIcon());
-    setFont(ui::agencyFont(15.75));
 
     m_client = new QWidget(this);
     ui::setColours(*m_client, Qt::black, ui::systemColour(8));
@@ -73,6 +72,7 @@ void frmTextIn::createToolRow()
         m_toolFrame = new QGroupBox(QStringLiteral("Cut Up Control"), m_client);
         m_toolFrame->setObjectName(QStringLiteral("Controls"));
         m_toolFrame->setGeometry(pixelRect(*m_edition.toolFrameTwips));
+        m_toolFrame->setFont(ui::agencyFont(15.75));
         ui::setColours(*m_toolFrame, ui::systemColour(7), ui::systemColour(14));
         container = m_toolFrame;
     }
@@ -81,7 +81,7 @@ void frmTextIn::createToolRow()
         button->setObjectName(layout.name);
         button->setGeometry(pixelRect(layout.twips));
         button->setToolTip(layout.toolTip);
-        button->setAccessibleName(layout.toolTip);
+        button->setAccessibleName(layout.toolTip.trimmed());
         connect(button, &QAbstractButton::clicked, this,
             [this, command = layout.command] { run(command); });
     }
@@ -105,6 +105,7 @@ void frmTextIn::createDocumentBox()
 {
     m_txtInput = new DocumentBox(m_client);
     m_txtInput->setObjectName(QStringLiteral("txtInput"));
+    m_txtInput->setAccessibleName(QStringLiteral("Document"));
     m_txtInput->setGeometry(pixelRect(m_edition.documentBoxTwips));
     m_documentHeightTwips = m_edition.documentBoxTwips.height();
     ui::setColours(*m_txtInput, QColor(0, 0, 64), QColor(192, 64, 0));

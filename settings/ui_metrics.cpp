@@ -24,9 +24,13 @@ QSize pixelSize(int widthTwips, int heightTwips)
 void installFontSubstitutions()
 {
     // Condensed sans faces first: the tool row and the labels were laid out for a
-    // narrow display face.
+    // narrow, light display face. Yanone Kaffeesatz Light (the package that the
+    // programs depend on) is the closest in width and weight: the intro text breaks
+    // where it was designed to and the settings labels fit their boxes.
     QFont::insertSubstitutions(QStringLiteral("Agency FB"),
-                               {QStringLiteral("Roboto Condensed"),
+                               {QStringLiteral("Yanone Kaffeesatz Light"),
+                                QStringLiteral("Yanone Kaffeesatz"),
+                                QStringLiteral("Roboto Condensed"),
                                 QStringLiteral("Liberation Sans Narrow"),
                                 QStringLiteral("Nimbus Sans Narrow"),
                                 QStringLiteral("DejaVu Sans Condensed")});

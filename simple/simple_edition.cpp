@@ -8,7 +8,7 @@ const Edition& simpleEdition()
     static const Edition edition{
         .programName = QStringLiteral("glossmill-simple"),
         .displayName = QStringLiteral("Glossmill Simple"),
-        .version = QStringLiteral("3.3.0.53"),
+        .version = QStringLiteral(GLOSSMILL_SIMPLE_VERSION),
         .caption = QStringLiteral("Simple Version Tatterwick: Quorvane Software: ") + kMakerWebAddress,
         .clientTwips = {10365, 5985},
         .toolFrameTwips = std::nullopt,

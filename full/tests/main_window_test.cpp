@@ -71,6 +71,7 @@ TEST_F(MainWindow, isLaidOutAsDesigned)
     EXPECT_EQ(w.centralWidget()->size(), QSize(710, 412));
 
     EXPECT_EQ(child<QGroupBox>("Controls").title(), QStringLiteral("Cut Up Control"));
+    EXPECT_EQ(fullEdition().version, QStringLiteral("4.2.0.54"));
     const std::u32string intro = w.txtInput().exactText();
     EXPECT_EQ(intro.size(), 153u);
     EXPECT_EQ(intro, fullEdition().introText);
@@ -96,7 +97,7 @@ TEST_F(MainWindow, pictureButtonsTakeNoFocusAndNameThemselves)
     for (const Tip& tip : tips) {
         auto& button = child<QAbstractButton>(tip.name);
         EXPECT_EQ(button.toolTip(), QString::fromLatin1(tip.toolTip)) << tip.name;
-        EXPECT_EQ(button.accessibleName(), QString::fromLatin1(tip.toolTip)) << tip.name;
+        EXPECT_EQ(button.accessibleName(), QString::fromLatin1(tip.toolTip).trimmed()) << tip.name;
         EXPECT_EQ(button.focusPolicy(), Qt::NoFocus) << tip.name;
     }
     EXPECT_EQ(

@@ -48,6 +48,7 @@ TEST_F(SimpleWindow, isLaidOutWithoutAFrameOrFileButtons)
     for (const char* absent : {"Controls", "imgOpen", "Image1", "mnuOpen", "MnuSave", "MnuSaveas"})
         EXPECT_EQ(w.findChild<QObject*>(QString::fromLatin1(absent)), nullptr) << absent;
     EXPECT_DOUBLE_EQ(w.txtCutNumber().font().pointSizeF(), 26.25);
+    EXPECT_EQ(simpleEdition().version, QStringLiteral("3.3.0.53"));
 
     w.show();
     EXPECT_EQ(w.centralWidget()->size(), QSize(691, 399));
