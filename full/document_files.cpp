@@ -1,8 +1,8 @@
 #include "full/document_files.h"
 
+#include "engine/text_codec.h"
 #include "full/document_box.h"
 #include "full/window_services.h"
-#include "engine/text_codec.h"
 #include "settings/text_file.h"
 
 #include <QFile>

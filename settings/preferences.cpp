@@ -1,9 +1,9 @@
 #include "settings/preferences.h"
 
+#include "engine/text_codec.h"
 #include "settings/process_end.h"
 #include "settings/settings.h"
 #include "settings/settings_window.h"
-#include "engine/text_codec.h"
 #include "settings/text_file.h"
 
 #include <QLineEdit>

@@ -8,9 +8,9 @@
 //   re-encode;
 // - whatever the reader accepts, written back in either layout, reads back with
 //   the same numbers, and with the same text wherever the layout can carry it.
+#include "engine/text_codec.h"
 #include "settings/preferences_format.h"
 #include "settings/settings.h"
-#include "engine/text_codec.h"
 
 #include <charconv>
 #include <cmath>
