@@ -63,7 +63,7 @@ void DocumentFiles::openFile()
     std::string bytes;
     const FileResult result = readWholeFile(localName(m_currentPath), bytes, kMaxDocumentBytes);
     if (!result.ok()) {
-        reportOpenFailure(result.fileErrorCode(), m_currentPath);
+        report(Operation::Open, result.fileErrorCode(), m_currentPath);
         return;
     }
     m_txtInput.setExactText(decodeFileText(bytes));
@@ -83,7 +83,7 @@ void DocumentFiles::savefile()
     if (result.ok() || !failedBeforeWriting(result.fileErrorCode()))
         m_currentPath = chosen;
     if (!result.ok()) {
-        reportSaveFailure(result.fileErrorCode(), chosen);
+        report(Operation::Save, result.fileErrorCode(), chosen);
         return;
     }
     m_savedAs(chosen);
@@ -97,38 +97,27 @@ void DocumentFiles::quickSave()
         = writeWholeFile(localName(m_currentPath), documentBytes(m_txtInput.exactText()));
     // Shown like a failed Save As: a save that fails in silence loses work.
     if (!result.ok())
-        reportSaveFailure(result.fileErrorCode(), m_currentPath);
+        report(Operation::Save, result.fileErrorCode(), m_currentPath);
 }
 
-void DocumentFiles::reportOpenFailure(int code, const QString& name)
+void DocumentFiles::report(Operation operation, int code, const QString& name)
 {
+    const bool saving = operation == Operation::Save;
+    QString text;
     switch (code) {
     case file_error::kPathNotFound:
-        m_messages.showWarning(kOpenTitle, QStringLiteral(" Path or File does not exist ") + name);
+        text = QStringLiteral(" Path or File does not exist ") + name;
         break;
     case file_error::kAlreadyOpen:
-        m_messages.showWarning(kOpenTitle, QStringLiteral(" File already open ") + name);
-        break;
-    default:
-        m_messages.showWarning(kOpenTitle, errorNumber(code));
-    }
-}
-
-void DocumentFiles::reportSaveFailure(int code, const QString& name)
-{
-    switch (code) {
-    case file_error::kPathNotFound:
-        m_messages.showWarning(kSaveTitle, QStringLiteral(" Path or File does not exist ") + name);
-        break;
-    case file_error::kAlreadyOpen:
-        m_messages.showWarning(kSaveTitle, QStringLiteral(" File already open ") + name);
+        text = QStringLiteral(" File already open ") + name;
         break;
     case file_error::kBadFileName:
-        m_messages.showWarning(kSaveTitle, QStringLiteral(" Bad File Name or Path "));
+        text = saving ? QStringLiteral(" Bad File Name or Path ") : errorNumber(code);
         break;
     default:
-        m_messages.showWarning(kSaveTitle, errorNumber(code));
+        text = errorNumber(code);
     }
+    m_messages.showWarning(saving ? kSaveTitle : kOpenTitle, text);
 }
 
 } // namespace glossmill

@@ -39,8 +39,9 @@ public:
     const QString& currentPath() const { return m_currentPath; }
 
 private:
-    void reportOpenFailure(int code, const QString& name);
-    void reportSaveFailure(int code, const QString& name);
+    enum class Operation { Open, Save };
+    // The warning for a failed open or save; the name is the one the user chose.
+    void report(Operation operation, int code, const QString& name);
 
     DocumentBox& m_txtInput;
     FileDialog* m_dialog;

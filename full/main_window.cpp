@@ -27,11 +27,6 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-QRect pixelRect(const QRect& twips)
-{
-    return ui::pixelRect(twips.x(), twips.y(), twips.width(), twips.height());
-}
-
 } // namespace
 
 frmTextIn::frmTextIn(const Edition& edition, Module1& module, WindowServices services)
@@ -71,7 +66,7 @@ void frmTextIn::createToolRow()
     if (m_edition.toolFrameTwips) {
         m_toolFrame = new QGroupBox(QStringLiteral("Cut Up Control"), m_client);
         m_toolFrame->setObjectName(QStringLiteral("Controls"));
-        m_toolFrame->setGeometry(pixelRect(*m_edition.toolFrameTwips));
+        m_toolFrame->setGeometry(ui::pixelRect(*m_edition.toolFrameTwips));
         m_toolFrame->setFont(ui::agencyFont(15.75));
         ui::setColours(*m_toolFrame, ui::systemColour(7), ui::systemColour(14));
         container = m_toolFrame;
@@ -79,7 +74,7 @@ void frmTextIn::createToolRow()
     for (const PictureButtonLayout& layout : m_edition.pictureButtons) {
         auto* button = new PictureButton(layout.picture, container);
         button->setObjectName(layout.name);
-        button->setGeometry(pixelRect(layout.twips));
+        button->setGeometry(ui::pixelRect(layout.twips));
         button->setToolTip(layout.toolTip);
         button->setAccessibleName(layout.toolTip.trimmed());
         connect(button, &QAbstractButton::clicked, this,
@@ -88,7 +83,7 @@ void frmTextIn::createToolRow()
 
     m_txtCutNumber = new QLineEdit(QStringLiteral("13"), container);
     m_txtCutNumber->setObjectName(QStringLiteral("txtCutNumber"));
-    m_txtCutNumber->setGeometry(pixelRect(m_edition.countBoxTwips));
+    m_txtCutNumber->setGeometry(ui::pixelRect(m_edition.countBoxTwips));
     m_txtCutNumber->setFont(ui::agencyFont(m_edition.countBoxPointSize));
     // The frame's colours are for its caption; the box keeps a text box's own.
     QPalette palette = m_txtCutNumber->palette();
@@ -106,7 +101,7 @@ void frmTextIn::createDocumentBox()
     m_txtInput = new DocumentBox(m_client);
     m_txtInput->setObjectName(QStringLiteral("txtInput"));
     m_txtInput->setAccessibleName(QStringLiteral("Document"));
-    m_txtInput->setGeometry(pixelRect(m_edition.documentBoxTwips));
+    m_txtInput->setGeometry(ui::pixelRect(m_edition.documentBoxTwips));
     m_documentHeightTwips = m_edition.documentBoxTwips.height();
     ui::setColours(*m_txtInput, QColor(0, 0, 64), QColor(192, 64, 0));
     m_txtInput->setFont(ui::agencyFont(20.25));

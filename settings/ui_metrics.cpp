@@ -16,6 +16,11 @@ QRect pixelRect(int leftTwips, int topTwips, int widthTwips, int heightTwips)
     return {pixels(leftTwips), pixels(topTwips), pixels(widthTwips), pixels(heightTwips)};
 }
 
+QRect pixelRect(const QRect& twips)
+{
+    return pixelRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
 QSize pixelSize(int widthTwips, int heightTwips)
 {
     return {pixels(widthTwips), pixels(heightTwips)};
@@ -28,14 +33,11 @@ void installFontSubstitutions()
     // programs depend on) is the closest in width and weight: the intro text breaks
     // where it was designed to and the settings labels fit their boxes.
     QFont::insertSubstitutions(QStringLiteral("Agency FB"),
-                               {QStringLiteral("Yanone Kaffeesatz Light"),
-                                QStringLiteral("Yanone Kaffeesatz"),
-                                QStringLiteral("Roboto Condensed"),
-                                QStringLiteral("Liberation Sans Narrow"),
-                                QStringLiteral("Nimbus Sans Narrow"),
-                                QStringLiteral("DejaVu Sans Condensed")});
+        {QStringLiteral("Yanone Kaffeesatz Light"), QStringLiteral("Yanone Kaffeesatz"),
+            QStringLiteral("Roboto Condensed"), QStringLiteral("Liberation Sans Narrow"),
+            QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
 QFont agencyFont(double pointSize)
@@ -71,13 +73,19 @@ QColor systemColour(int index)
 {
     const QPalette palette = QApplication::palette();
     switch (index) {
-    case 5: return palette.color(QPalette::Base);
+    case 5:
+        return palette.color(QPalette::Base);
     case 6:
-    case 7: return palette.color(QPalette::WindowText);
-    case 8: return palette.color(QPalette::Text);
-    case 14: return palette.color(QPalette::HighlightedText);
-    case 18: return palette.color(QPalette::ButtonText);
-    default: return palette.color(QPalette::WindowText);
+    case 7:
+        return palette.color(QPalette::WindowText);
+    case 8:
+        return palette.color(QPalette::Text);
+    case 14:
+        return palette.color(QPalette::HighlightedText);
+    case 18:
+        return palette.color(QPalette::ButtonText);
+    default:
+        return palette.color(QPalette::WindowText);
     }
 }
 
@@ -92,4 +100,4 @@ void setColours(QWidget& widget, const QColor& background, const QColor& text)
     widget.setAutoFillBackground(true);
 }
 
-}  // namespace glossmill::ui
+} // namespace glossmill::ui

@@ -18,6 +18,7 @@ inline constexpr int kTwipsPerPixel = 15;
 
 int pixels(int twips);
 QRect pixelRect(int leftTwips, int topTwips, int widthTwips, int heightTwips);
+QRect pixelRect(const QRect& twips);
 QSize pixelSize(int widthTwips, int heightTwips);
 
 // Registers the substitutes for "Agency FB" and "MS Sans Serif"; call once after
@@ -38,4 +39,4 @@ QColor systemColour(int index);
 // Gives a widget a flat background and text colour.
 void setColours(QWidget& widget, const QColor& background, const QColor& text);
 
-}  // namespace glossmill::ui
+} // namespace glossmill::ui
