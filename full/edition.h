@@ -52,7 +52,6 @@ struct MenuLayout {
 
 struct Edition {
     QString programName; // the installed program's file name
-    QString displayName;
     QString version;
     QString caption;
     QSize clientTwips;

@@ -18,7 +18,6 @@ const Edition& fullEdition()
     using artwork::Picture;
     static const Edition edition{
         .programName = QStringLiteral("glossmill"),
-        .displayName = QStringLiteral("Glossmill"),
         .version = QStringLiteral(GLOSSMILL_VERSION),
         .caption = QStringLiteral("Tatterwick: Quorvane Software: ") + kMakerWebAddress,
         .clientTwips = {10650, 6180},

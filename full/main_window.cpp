@@ -34,8 +34,7 @@ frmTextIn::frmTextIn(const Edition& edition, Module1& module, WindowServices ser
     , m_module(module)
     , m_ownMessageBox(services.messageBox ? nullptr : std::make_unique<QtMessageBox>(this))
     , m_settingsWindow(module.settings, [this] { showAndActivate(); })
-    , m_preferences(
-          module.settings, m_settingsWindow, services.processEnd, services.preferencesPath)
+    , m_preferences(module.settings, m_settingsWindow, services.processEnd)
 {
     setObjectName(QStringLiteral("frmTextIn"));
     setWindowTitle(edition.caption);

@@ -33,7 +33,6 @@ struct WindowServices {
     ProcessEnd& processEnd;
     FileDialog* fileDialog = nullptr; // none in an edition without Open and Save As
     MessageBox* messageBox = nullptr; // a Qt warning box when null
-    std::string preferencesPath = kPreferencesFileName;
 };
 
 class frmTextIn final : public QMainWindow {

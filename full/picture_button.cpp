@@ -12,11 +12,6 @@ PictureButton::PictureButton(artwork::Picture picture, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-QSize PictureButton::sizeHint() const
-{
-    return size();
-}
-
 void PictureButton::paintEvent(QPaintEvent*)
 {
     const qreal ratio = devicePixelRatioF();

@@ -14,8 +14,6 @@ class PictureButton final : public QAbstractButton {
 public:
     PictureButton(artwork::Picture picture, QWidget* parent);
 
-    QSize sizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -7,7 +7,6 @@ const Edition& simpleEdition()
     using artwork::Picture;
     static const Edition edition{
         .programName = QStringLiteral("glossmill-simple"),
-        .displayName = QStringLiteral("Glossmill Simple"),
         .version = QStringLiteral(GLOSSMILL_SIMPLE_VERSION),
         .caption = QStringLiteral("Simple Version Tatterwick: Quorvane Software: ") + kMakerWebAddress,
         .clientTwips = {10365, 5985},
