@@ -179,7 +179,7 @@ void frmTextIn::onMnuNewClicked()
 void frmTextIn::onCmdcut2Clicked()
 {
     Settings& settings = m_module.settings;
-    settings.wordCutNumber = boxNumberFromText(m_txtCutNumber->text().toStdString()).value;
+    onTxtCutNumberChanged(m_txtCutNumber->text());
     m_module.cutUp.passIndex = 0;
     runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard) {
         wholeWordCutUp(buffer, clipboard, settings.wordCutNumber, m_module.cutUp);

@@ -178,11 +178,12 @@ void frmSettings::load()
     m_txtSpace->setText(QString::fromStdString(m_settings.spaceSymbol));
 }
 
+// The same conversions as the boxes' Change handlers, run once more.
 void frmSettings::readSettingsBoxes()
 {
-    m_settings.cutNumber = readNumberBox(*m_txtCutNumber);
-    m_settings.cutLength = readNumberBox(*m_txtLength);
-    m_settings.spaceSymbol = m_txtSpace->text().toStdString();
+    onTxtCutNumberChanged();
+    onTxtLengthChanged();
+    onTxtSpaceChanged();
 }
 
 void frmSettings::onTxtCutNumberChanged()
