@@ -7,16 +7,36 @@ function(glossmill_target_defaults target)
     target_compile_features(${target} PUBLIC cxx_std_20)
     set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+        target_compile_options(${target} PRIVATE
+            -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
+        if(GLOSSMILL_WARNINGS_AS_ERRORS)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
     endif()
 endfunction()
 
-# glossmill_add_library(name SOURCES ... LIBS ...)
-# The repository root is the include root, so headers read "engine/edit_buffer.h".
+# glossmill_add_library(name HEADERS ... SOURCES ... LIBS ...)
+#
+# A library's headers are reached as "<folder>/<header>", the folder being the
+# library's place in the source tree ("engine/cut_up.h", "engine/testing/...").
+# They are linked into build/include/<name>/<folder>/, and that folder is the only
+# include path the library hands on: a header compiles only where its library is
+# linked, so no layer can include from a layer above it. Headers left out of
+# HEADERS stay private to the library's own sources.
 function(glossmill_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+    cmake_parse_arguments(ARG "" "" "HEADERS;SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_HEADERS} ${ARG_SOURCES})
+
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(include_root "${PROJECT_BINARY_DIR}/include/${name}")
+    file(REMOVE_RECURSE "${include_root}")
+    file(MAKE_DIRECTORY "${include_root}/${folder}")
+    foreach(header IN LISTS ARG_HEADERS)
+        file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}"
+            "${include_root}/${folder}/${header}" SYMBOLIC)
+    endforeach()
+
+    target_include_directories(${name} PUBLIC "${include_root}")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     glossmill_target_defaults(${name})
 endfunction()

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <random>
-#include <stdexcept>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
@@ -100,29 +99,6 @@ std::unique_ptr<UniformSource> makeClockMixedSource()
 std::unique_ptr<UniformSource> makeClockMixedSource(std::uint64_t seed, std::uint64_t (*clock)())
 {
     return std::make_unique<ClockMixedSource<std::uint64_t (*)()>>(seed, clock);
-}
-
-ScriptedUniformSource::ScriptedUniformSource(std::vector<double> draws)
-    : m_draws(std::move(draws))
-{
-    if (m_draws.empty())
-        throw std::invalid_argument("ScriptedUniformSource needs at least one draw");
-}
-
-double ScriptedUniformSource::next()
-{
-    return m_draws[m_taken++ % m_draws.size()];
-}
-
-// The middle of the pick's interval, well clear of rounding at either edge.
-double smallPickDraw(int pick)
-{
-    return (pick - 0.5) / 10.0;
-}
-
-double bigPickDraw(int pick)
-{
-    return (pick - 0.5) / 3333.0;
 }
 
 CutUpState::CutUpState()

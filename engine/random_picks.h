@@ -1,14 +1,13 @@
 // The random whole numbers that place every cut and paste, and the pass counter
 // that both cut-ups share.
 //
-// CutUpState is the program-lifetime part of the engine: main creates one and
-// hands it to the windows; a test builds its own, usually around a
-// ScriptedUniformSource so that every pick is known in advance.
+// CutUpState is the program-lifetime part of the engine: the program creates one
+// and hands it to the windows; a test builds its own around a scripted source of
+// draws (engine/testing) so that every pick is known in advance.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace glossmill {
 
@@ -35,24 +34,6 @@ std::unique_ptr<UniformSource> makeClockMixedSource();
 // the clock still.
 std::unique_ptr<UniformSource> makeClockMixedSource(std::uint64_t seed, std::uint64_t (*clock)());
 
-// Hands out the given draws in order, then starts over. Counts what it handed out.
-// The list must not be empty.
-class ScriptedUniformSource final : public UniformSource {
-public:
-    explicit ScriptedUniformSource(std::vector<double> draws);
-    double next() override;
-    std::size_t drawsTaken() const { return m_taken; }
-
-private:
-    std::vector<double> m_draws;
-    std::size_t m_taken = 0;
-};
-
-// The draw that gives a wanted pick, for scripting: smallPickDraw(3) makes
-// smallPick 3, bigPickDraw(12) makes bigPick 12.
-double smallPickDraw(int pick);
-double bigPickDraw(int pick);
-
 struct RandomPicks {
     float smallPick = 0; // 1 to 10 once drawn
     float bigPick = 0; // 1 to 3333 once drawn
@@ -72,8 +53,6 @@ public:
     // characters has no such position: random() then runs once and bigPick
     // becomes buffer.length(), the end of that short text.
     void drawBelowLength(const EditBuffer& buffer);
-
-    UniformSource& generator() { return *m_generator; }
 
 private:
     std::unique_ptr<UniformSource> m_generator;

@@ -1,6 +1,6 @@
-#include "full/app.h"
-#include "full/edition.h"
+#include "full/full_edition.h"
 #include "full/qt_file_dialog.h"
+#include "mainwindow/program.h"
 
 int main(int argc, char** argv)
 {

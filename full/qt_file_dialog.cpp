@@ -6,34 +6,35 @@
 namespace glossmill {
 namespace {
 
-// "Text Files(*.txt)|*.txt|All Files(*.*)|*.*" as the dialog's name filters.
+// "Text Files(*.txt)" showing "*.txt" becomes "Text Files(*.txt) (*.txt)".
 // "*.*" means every file here, names without a dot included.
-QStringList nameFilters(const QString& filter)
+QStringList nameFilters(const std::vector<FileFilter>& filters)
 {
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString pattern = parts.at(i + 1);
+    QStringList names;
+    for (const FileFilter& filter : filters) {
+        QString pattern = filter.pattern;
         pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
         pattern.replace(u';', u' ');
-        filters << parts.at(i) + QStringLiteral(" (") + pattern + u')';
+        names << filter.label + QStringLiteral(" (") + pattern + u')';
     }
-    return filters;
+    return names;
 }
 
 } // namespace
 
-bool QtFileDialog::ShowOpen()
+std::optional<QString> QtFileDialog::chooseOpen(const std::vector<FileFilter>& filters)
 {
-    return show(false);
+    return show(false, filters, QString());
 }
 
-bool QtFileDialog::ShowSave()
+std::optional<QString> QtFileDialog::chooseSave(
+    const std::vector<FileFilter>& filters, const QString& proposedName)
 {
-    return show(true);
+    return show(true, filters, proposedName);
 }
 
-bool QtFileDialog::show(bool forSaving)
+std::optional<QString> QtFileDialog::show(
+    bool forSaving, const std::vector<FileFilter>& filters, const QString& proposedName)
 {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -41,16 +42,15 @@ bool QtFileDialog::show(bool forSaving)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    const QStringList filters = nameFilters(Filter);
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.first());
-    if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
+    const QStringList names = nameFilters(filters);
+    dialog.setNameFilters(names);
+    if (!names.isEmpty())
+        dialog.selectNameFilter(names.first());
+    if (!proposedName.isEmpty())
+        dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    FileName = dialog.selectedFiles().first();
-    return true;
+        return std::nullopt;
+    return dialog.selectedFiles().first();
 }
 
 } // namespace glossmill

@@ -2,17 +2,19 @@
 // edition has one.
 #pragma once
 
-#include "full/window_services.h"
+#include "mainwindow/window_services.h"
 
 namespace glossmill {
 
 class QtFileDialog final : public FileDialog {
 public:
-    bool ShowOpen() override;
-    bool ShowSave() override;
+    std::optional<QString> chooseOpen(const std::vector<FileFilter>& filters) override;
+    std::optional<QString> chooseSave(
+        const std::vector<FileFilter>& filters, const QString& proposedName) override;
 
 private:
-    bool show(bool forSaving);
+    static std::optional<QString> show(
+        bool forSaving, const std::vector<FileFilter>& filters, const QString& proposedName);
 };
 
 } // namespace glossmill

@@ -1,8 +1,9 @@
 // Build-time helper: renders the program icon from its SVG into one square PNG,
 // so the desktop gets the PNG sizes of the hicolor theme beside the scalable icon.
 //   glossmill_render_icon <icon.svg> <size> <out.png>
+#include "look/artwork.h"
+
 #include <QImage>
-#include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
 
@@ -20,18 +21,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bad size: %s\n", argv[2]);
         return 2;
     }
-    QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
-    if (!renderer.isValid()) {
+    const QString file = QString::fromLocal8Bit(argv[1]);
+    if (!QSvgRenderer(file).isValid()) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, QRectF(0, 0, side, side));
-    painter.end();
+    const QImage image = glossmill::artwork::renderSvg(file, QSize(side, side));
     if (!image.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;

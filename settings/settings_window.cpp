@@ -1,8 +1,11 @@
 #include "settings/settings_window.h"
 
-#include "resources/artwork.h"
-#include "settings/settings.h"
-#include "settings/ui_metrics.h"
+#include "look/artwork.h"
+#include "look/colours.h"
+#include "look/fonts.h"
+#include "look/twips.h"
+#include "textfiles/number_text.h"
+#include "textfiles/settings.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -102,7 +105,7 @@ void showRange(QLineEdit& box, const BoxNumber& number)
     const QColor background = number.outOfRange ? kOutOfRangeBackground : ui::systemColour(6);
     if (box.palette().color(QPalette::Base) != background)
         ui::setColours(box, background, kBoxText);
-    const QString note = number.outOfRange ? QObject::tr("Out of range: %1 to %2; using %3")
+    const QString note = number.outOfRange ? QStringLiteral("Out of range: %1 to %2; using %3")
                                                  .arg(std::numeric_limits<std::int16_t>::min())
                                                  .arg(std::numeric_limits<std::int16_t>::max())
                                                  .arg(number.value)
@@ -113,12 +116,12 @@ void showRange(QLineEdit& box, const BoxNumber& number)
 
 } // namespace
 
-frmSettings::frmSettings(Settings& settings)
+SettingsWindow::SettingsWindow(Settings& settings)
     : m_settings(settings)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("Options and Settings"));
+    setWindowTitle(QStringLiteral("Options and Settings"));
     setWindowIcon(artwork::appIcon());
     setFixedSize(ui::pixelSize(5280, 3510));
     QPalette ground = palette();
@@ -128,92 +131,92 @@ frmSettings::frmSettings(Settings& settings)
 
     createControls();
     orderTabs();
-    connect(m_txtCutNumber, &QLineEdit::textChanged, this, &frmSettings::onTxtCutNumberChanged);
-    connect(m_txtLength, &QLineEdit::textChanged, this, &frmSettings::onTxtLengthChanged);
-    connect(m_txtSpace, &QLineEdit::textChanged, this, &frmSettings::onTxtSpaceChanged);
-    connect(m_cmdBack, &QPushButton::clicked, this, &frmSettings::onCmdBackClicked);
-    load();
+    connect(m_mashCountBox, &QLineEdit::textChanged, this, &SettingsWindow::onMashCountChanged);
+    connect(m_ratioBox, &QLineEdit::textChanged, this, &SettingsWindow::onRatioChanged);
+    connect(m_symbolBox, &QLineEdit::textChanged, this, &SettingsWindow::onSymbolChanged);
+    connect(m_backButton, &QPushButton::clicked, this, &SettingsWindow::onBackClicked);
+    showRecord();
 }
 
-void frmSettings::createControls()
+void SettingsWindow::createControls()
 {
-    m_lblCut = makeLabel(*this, "lblCut", tr("Number of Cut operations"), Qt::AlignLeft,
-        ui::pixelRect(120, 240, 2295, 375));
-    m_txtCutNumber = makeBox(
+    m_mashCountLabel = makeLabel(*this, "lblCut", QStringLiteral("Number of Cut operations"),
+        Qt::AlignLeft, ui::pixelRect(120, 240, 2295, 375));
+    m_mashCountBox = makeBox(
         *this, "txtCutNumber", QStringLiteral("13"), 6, ui::pixelRect(2760, 240, 615, 435));
-    m_txtSpace
+    m_symbolBox
         = makeBox(*this, "txtSpace", QStringLiteral("e"), 7, ui::pixelRect(2760, 1920, 615, 450));
-    m_label1 = makeLabel(*this, "Label1", tr("Symbal Between Words"), Qt::AlignRight,
-        ui::pixelRect(120, 1920, 2295, 375));
-    m_cmdBack = new QPushButton(tr("Back to cut up text"), this);
-    m_cmdBack->setObjectName(QStringLiteral("cmdBack"));
-    m_cmdBack->setGeometry(ui::pixelRect(2880, 3000, 2175, 375));
-    m_cmdBack->setAutoDefault(false);
-    m_cmdBack->setDefault(false);
-    m_txtLength
+    m_symbolLabel = makeLabel(*this, "Label1", QStringLiteral("Symbal Between Words"),
+        Qt::AlignRight, ui::pixelRect(120, 1920, 2295, 375));
+    m_backButton = new QPushButton(QStringLiteral("Back to cut up text"), this);
+    m_backButton->setObjectName(QStringLiteral("cmdBack"));
+    m_backButton->setGeometry(ui::pixelRect(2880, 3000, 2175, 375));
+    m_backButton->setAutoDefault(false);
+    m_backButton->setDefault(false);
+    m_ratioBox
         = makeBox(*this, "txtLength", QStringLiteral("4"), 6, ui::pixelRect(2760, 1080, 615, 405));
-    m_label2 = makeLabel(*this, "Label2", tr("Cut Length Ratio 1:"), Qt::AlignRight,
+    m_ratioLabel = makeLabel(*this, "Label2", QStringLiteral("Cut Length Ratio 1:"), Qt::AlignRight,
         ui::pixelRect(120, 960, 2295, 375));
 
-    m_txtCutNumber->setValidator(new TypedLengthLimit(*m_txtCutNumber, kCutNumberMaxLength));
-    m_txtLength->setValidator(new TypedLengthLimit(*m_txtLength, kLengthMaxLength));
-    m_lblCut->setBuddy(m_txtCutNumber);
-    m_label2->setBuddy(m_txtLength);
-    m_label1->setBuddy(m_txtSpace);
+    m_mashCountBox->setValidator(new TypedLengthLimit(*m_mashCountBox, kCutNumberMaxLength));
+    m_ratioBox->setValidator(new TypedLengthLimit(*m_ratioBox, kLengthMaxLength));
+    m_mashCountLabel->setBuddy(m_mashCountBox);
+    m_ratioLabel->setBuddy(m_ratioBox);
+    m_symbolLabel->setBuddy(m_symbolBox);
 }
 
-void frmSettings::orderTabs()
+void SettingsWindow::orderTabs()
 {
-    QWidget::setTabOrder(m_txtCutNumber, m_txtSpace);
-    QWidget::setTabOrder(m_txtSpace, m_cmdBack);
-    QWidget::setTabOrder(m_cmdBack, m_txtLength);
+    QWidget::setTabOrder(m_mashCountBox, m_symbolBox);
+    QWidget::setTabOrder(m_symbolBox, m_backButton);
+    QWidget::setTabOrder(m_backButton, m_ratioBox);
     // Taken when the window is first activated.
-    m_txtCutNumber->setFocus();
+    m_mashCountBox->setFocus();
 }
 
-void frmSettings::load()
+void SettingsWindow::showRecord()
 {
-    m_txtCutNumber->setText(QString::number(m_settings.cutNumber));
-    m_txtLength->setText(QString::number(m_settings.cutLength));
-    m_txtSpace->setText(QString::fromStdString(m_settings.spaceSymbol));
+    m_mashCountBox->setText(QString::number(m_settings.mashCount));
+    m_ratioBox->setText(QString::number(m_settings.mashRatio));
+    m_symbolBox->setText(QString::fromStdString(m_settings.spaceSymbol));
 }
 
 // The same conversions as the boxes' Change handlers, run once more.
-void frmSettings::readSettingsBoxes()
+void SettingsWindow::readSettingsBoxes()
 {
-    onTxtCutNumberChanged();
-    onTxtLengthChanged();
-    onTxtSpaceChanged();
+    onMashCountChanged();
+    onRatioChanged();
+    onSymbolChanged();
 }
 
-void frmSettings::onTxtCutNumberChanged()
+void SettingsWindow::onMashCountChanged()
 {
-    m_settings.cutNumber = readNumberBox(*m_txtCutNumber);
+    m_settings.mashCount = readNumberBox(*m_mashCountBox);
 }
 
-void frmSettings::onTxtLengthChanged()
+void SettingsWindow::onRatioChanged()
 {
-    m_settings.cutLength = readNumberBox(*m_txtLength);
+    m_settings.mashRatio = readNumberBox(*m_ratioBox);
 }
 
-void frmSettings::onTxtSpaceChanged()
+void SettingsWindow::onSymbolChanged()
 {
-    m_settings.spaceSymbol = m_txtSpace->text().toStdString();
+    m_settings.spaceSymbol = m_symbolBox->text().toStdString();
 }
 
-void frmSettings::onCmdBackClicked()
+void SettingsWindow::onBackClicked()
 {
     hide();
     emit backClicked();
 }
 
-void frmSettings::closeEvent(QCloseEvent* event)
+void SettingsWindow::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
     emit closed();
 }
 
-std::int16_t frmSettings::readNumberBox(QLineEdit& box)
+std::int16_t SettingsWindow::readNumberBox(QLineEdit& box)
 {
     const BoxNumber number = boxNumberFromText(box.text().toStdString());
     showRange(box, number);
@@ -231,29 +234,24 @@ SettingsWindowHost::~SettingsWindowHost()
     delete m_window.data();
 }
 
-frmSettings& SettingsWindowHost::window()
+SettingsWindow& SettingsWindowHost::window()
 {
     if (!m_window) {
         // Owned here until its close box hands it to Qt's deferred deletion.
-        auto* window = new frmSettings(m_settings);
-        QObject::connect(window, &frmSettings::backClicked, window, [this] {
+        auto* window = new SettingsWindow(m_settings);
+        QObject::connect(window, &SettingsWindow::backClicked, window, [this] {
             if (m_showMainWindow)
                 m_showMainWindow();
         });
-        QObject::connect(window, &frmSettings::closed, window, [this] { m_window.clear(); });
+        QObject::connect(window, &SettingsWindow::closed, window, [this] { m_window.clear(); });
         m_window = window;
     }
     return *m_window;
 }
 
-bool SettingsWindowHost::isLoaded() const
-{
-    return !m_window.isNull();
-}
-
 void SettingsWindowHost::show()
 {
-    frmSettings& settingsWindow = window();
+    SettingsWindow& settingsWindow = window();
     settingsWindow.show();
     settingsWindow.raise();
     settingsWindow.activateWindow();

@@ -1,13 +1,16 @@
+// settings/: the settings window and the preferences file's load at start and
+// save at exit. May use textfiles/, look/ and Qt Widgets.
+//
 // The settings window "Options and Settings" and the one place that holds it.
 //
-// frmSettings is a plain view on the Settings record: its Load fills the three
-// boxes from the record, and every change of a box, typed or set by the program,
+// SettingsWindow is a plain view on the Settings record: when it is created it fills
+// the three boxes from the record, and every change of a box, typed or set by the program,
 // writes the box's value straight back. It keeps no state of its own.
 //
 // SettingsWindowHost owns the window of the run. The window is created hidden on
-// the first access (its Load runs before the access returns), is hidden again by
+// the first access (filled from the record before the access returns), is hidden again by
 // its cmdBack button and is destroyed by its close box; the next access then
-// creates a fresh one whose Load shows the record's values again. The record
+// creates a fresh one that shows the record's values again. The record
 // belongs to the caller and outlives the host.
 #pragma once
 
@@ -25,19 +28,21 @@ namespace glossmill {
 
 struct Settings;
 
-class frmSettings final : public QWidget {
+class SettingsWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    // Builds the controls with the texts "13", "4" and "e", then runs Load.
-    explicit frmSettings(Settings& settings);
+    // Builds the controls with the texts "13", "4" and "e", then shows the record.
+    explicit SettingsWindow(Settings& settings);
 
-    QLineEdit* txtCutNumber() const { return m_txtCutNumber; }
-    QLineEdit* txtLength() const { return m_txtLength; }
-    QLineEdit* txtSpace() const { return m_txtSpace; }
-    QPushButton* cmdBack() const { return m_cmdBack; }
+    QLineEdit* mashCountBox() const { return m_mashCountBox; }
+    QLineEdit* ratioBox() const { return m_ratioBox; }
+    QLineEdit* symbolBox() const { return m_symbolBox; }
+    QPushButton* backButton() const { return m_backButton; }
 
-    // cutNumber and cutLength converted from their boxes again, then spaceSymbol.
+    // Fills the boxes from the record; each box's change writes it back.
+    void showRecord();
+    // mashCount and mashRatio converted from their boxes again, then spaceSymbol.
     void readSettingsBoxes();
 
 signals:
@@ -53,23 +58,22 @@ protected:
 private:
     void createControls();
     void orderTabs();
-    void load();
 
-    void onTxtCutNumberChanged();
-    void onTxtLengthChanged();
-    void onTxtSpaceChanged();
-    void onCmdBackClicked();
+    void onMashCountChanged();
+    void onRatioChanged();
+    void onSymbolChanged();
+    void onBackClicked();
 
     std::int16_t readNumberBox(QLineEdit& box);
 
     Settings& m_settings;
-    QLabel* m_lblCut = nullptr;
-    QLineEdit* m_txtCutNumber = nullptr;
-    QLineEdit* m_txtSpace = nullptr;
-    QLabel* m_label1 = nullptr;
-    QPushButton* m_cmdBack = nullptr;
-    QLineEdit* m_txtLength = nullptr;
-    QLabel* m_label2 = nullptr;
+    QLabel* m_mashCountLabel = nullptr;
+    QLineEdit* m_mashCountBox = nullptr;
+    QLineEdit* m_symbolBox = nullptr;
+    QLabel* m_symbolLabel = nullptr;
+    QPushButton* m_backButton = nullptr;
+    QLineEdit* m_ratioBox = nullptr;
+    QLabel* m_ratioLabel = nullptr;
 };
 
 class SettingsWindowHost {
@@ -81,17 +85,16 @@ public:
     ~SettingsWindowHost();
 
     // The window, loaded hidden first if it is not loaded.
-    frmSettings& window();
-    bool isLoaded() const;
+    SettingsWindow& window();
     // Loads the window if needed and shows it modeless, in front and active.
     void show();
-    // What the mash click does before it runs: see frmSettings::readSettingsBoxes.
+    // What the mash click does before it runs: see SettingsWindow::readSettingsBoxes.
     void readSettingsBoxes();
 
 private:
     Settings& m_settings;
     std::function<void()> m_showMainWindow;
-    QPointer<frmSettings> m_window;
+    QPointer<SettingsWindow> m_window;
 };
 
 } // namespace glossmill

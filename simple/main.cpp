@@ -1,4 +1,4 @@
-#include "full/app.h"
+#include "mainwindow/program.h"
 #include "simple/simple_edition.h"
 
 int main(int argc, char** argv)

@@ -3,7 +3,7 @@
 #include "engine/cut_up.h"
 
 #include "engine/memory_edit_buffer.h"
-#include "engine/tests/cut_up_test_support.h"
+#include "engine/testing/scripted_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 namespace glossmill {
 namespace {
 
-using test_support::ScriptedState;
-using test_support::sortedCharacters;
-using test_support::utf8;
+using testing::printable;
+using testing::ScriptedState;
+using testing::sortedCharacters;
 
 enum class Mode { Mash, WholeWord };
 
@@ -64,7 +64,7 @@ std::vector<double> cyclingDraws()
 class CutUpModeTest : public ::testing::TestWithParam<Mode> { };
 
 INSTANTIATE_TEST_SUITE_P(BothModes, CutUpModeTest, ::testing::Values(Mode::Mash, Mode::WholeWord),
-    [](const auto& info) { return modeName(info.param); });
+    [](const auto& row) { return modeName(row.param); });
 
 struct RefusalCase {
     const char* name;
@@ -89,7 +89,7 @@ TEST_P(CutUpModeTest, refusesEmptyAndShortTexts)
         CutUpState state;
         cutUp(GetParam(), buffer, clipboard, 0, kRatio, state);
         if (c.message) {
-            EXPECT_EQ(utf8(buffer.text()), utf8(*c.message));
+            EXPECT_EQ(printable(buffer.text()), printable(*c.message));
             EXPECT_EQ(clipboard.getText(), U"copied earlier");
             EXPECT_EQ(state.passIndex, 0);
         } else {
@@ -121,7 +121,7 @@ TEST_P(CutUpModeTest, negativeCountChangesNothing)
 TEST_P(CutUpModeTest, runsCountPlusOnePasses)
 {
     const Mode mode = GetParam();
-    for (std::int16_t count : {0, 1, 47}) {
+    for (std::int16_t count : {std::int16_t {0}, std::int16_t {1}, std::int16_t {47}}) {
         SCOPED_TRACE(count);
         MemoryEditBuffer buffer(longText());
         MemoryClipboard clipboard;
@@ -137,7 +137,7 @@ TEST_P(CutUpModeTest, largestCountRunsAsOneLess)
 {
     const Mode mode = GetParam();
     std::u32string results[2];
-    for (std::int16_t count : {32766, 32767}) {
+    for (std::int16_t count : {std::int16_t {32766}, std::int16_t {32767}}) {
         SCOPED_TRACE(count);
         MemoryEditBuffer buffer(longText());
         MemoryClipboard clipboard;
@@ -176,9 +176,9 @@ TEST(CutUpInvariantsTest, anyRunKeepsTheCharactersAndEndsWhereItShould)
                     for (std::int16_t ratio : ratios) {
                         if (mode == Mode::WholeWord && ratio != ratios[0])
                             continue; // the ratio plays no part there
-                        SCOPED_TRACE(modeName(mode) + " on '" + utf8(text.substr(0, 40)) + "' seed "
-                            + std::to_string(seed) + " count " + std::to_string(count) + " ratio "
-                            + std::to_string(ratio));
+                        SCOPED_TRACE(modeName(mode) + " on '" + printable(text.substr(0, 40))
+                            + "' seed " + std::to_string(seed) + " count " + std::to_string(count)
+                            + " ratio " + std::to_string(ratio));
                         MemoryEditBuffer buffer(text);
                         MemoryClipboard clipboard;
                         CutUpState state(makeClockMixedSource(seed, &stoppedClock));

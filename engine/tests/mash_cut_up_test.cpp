@@ -1,16 +1,16 @@
 #include "engine/cut_up.h"
 
 #include "engine/memory_edit_buffer.h"
-#include "engine/tests/cut_up_test_support.h"
+#include "engine/testing/scripted_draws.h"
 
 #include <gtest/gtest.h>
 
 namespace glossmill {
 namespace {
 
-using test_support::pickDraws;
-using test_support::ScriptedState;
-using test_support::utf8;
+using testing::pickDraws;
+using testing::printable;
+using testing::ScriptedState;
 
 const std::u32string kAlphabet = U"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -54,7 +54,7 @@ TEST(MashCutUpTest, onePassMovesThreeChunks)
         MemoryClipboard clipboard;
         ScriptedState s(c.draws);
         mashCutUp(buffer, clipboard, 0, c.ratio, s.state);
-        EXPECT_EQ(utf8(buffer.text()), utf8(c.expected));
+        EXPECT_EQ(printable(buffer.text()), printable(c.expected));
         EXPECT_EQ(buffer.selectionStart(), c.caret);
         EXPECT_EQ(buffer.selectionLength(), 0);
         EXPECT_EQ(clipboard.getText(), U"");

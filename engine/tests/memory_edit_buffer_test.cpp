@@ -1,6 +1,6 @@
 #include "engine/memory_edit_buffer.h"
 
-#include "engine/tests/cut_up_test_support.h"
+#include "engine/testing/scripted_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace glossmill {
 namespace {
 
-using test_support::utf8;
+using testing::printable;
 
 struct BufferCase {
     const char* name;
@@ -109,11 +109,11 @@ TEST(MemoryEditBufferTest, behavesAsTheContractSays)
         SCOPED_TRACE(c.name);
         MemoryEditBuffer buffer(c.text);
         c.act(buffer);
-        EXPECT_EQ(utf8(buffer.text()), utf8(c.expectedText));
+        EXPECT_EQ(printable(buffer.text()), printable(c.expectedText));
         EXPECT_EQ(buffer.length(), static_cast<std::int32_t>(c.expectedText.size()));
         EXPECT_EQ(buffer.selectionStart(), c.expectedStart);
         EXPECT_EQ(buffer.selectionLength(), static_cast<std::int32_t>(c.expectedSelection.size()));
-        EXPECT_EQ(utf8(buffer.selectedText()), utf8(c.expectedSelection));
+        EXPECT_EQ(printable(buffer.selectedText()), printable(c.expectedSelection));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "engine/random_picks.h"
 
 #include "engine/memory_edit_buffer.h"
-#include "engine/tests/cut_up_test_support.h"
+#include "engine/testing/scripted_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,9 @@
 namespace glossmill {
 namespace {
 
-using test_support::pickDraws;
-using test_support::ScriptedState;
+using testing::pickDraws;
+using testing::ScriptedState;
+using testing::ScriptedUniformSource;
 
 std::uint64_t frozenClock()
 {

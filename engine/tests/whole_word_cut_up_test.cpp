@@ -1,16 +1,16 @@
 #include "engine/cut_up.h"
 
 #include "engine/memory_edit_buffer.h"
-#include "engine/tests/cut_up_test_support.h"
+#include "engine/testing/scripted_draws.h"
 
 #include <gtest/gtest.h>
 
 namespace glossmill {
 namespace {
 
-using test_support::pickDraws;
-using test_support::ScriptedState;
-using test_support::utf8;
+using testing::pickDraws;
+using testing::printable;
+using testing::ScriptedState;
 
 const std::u32string kFox = U"the quick brown fox jumps over";
 
@@ -44,7 +44,7 @@ TEST(MoveWordTest, movesTheSpaceLedWordAfterThePick)
         MemoryClipboard clipboard;
         ScriptedState s(pickDraws({{5, c.bigPick}}));
         moveWord(buffer, clipboard, c.destination, s.state);
-        EXPECT_EQ(utf8(buffer.text()), utf8(c.expected));
+        EXPECT_EQ(printable(buffer.text()), printable(c.expected));
         EXPECT_EQ(buffer.selectionStart(), c.caret);
         EXPECT_EQ(buffer.selectionLength(), 0);
         EXPECT_EQ(clipboard.getText(), U"");
@@ -58,7 +58,7 @@ TEST(WholeWordCutUpTest, workedPassMovesOneWordToEachEnd)
     MemoryClipboard clipboard;
     ScriptedState s(pickDraws({{1, 1}, {1, 12}}));
     wholeWordCutUp(buffer, clipboard, 0, s.state);
-    EXPECT_EQ(utf8(buffer.text()), " quickthe brown jumps over fox");
+    EXPECT_EQ(printable(buffer.text()), " quickthe brown jumps over fox");
     EXPECT_EQ(buffer.selectionStart(), 30);
     EXPECT_EQ(s.state.passIndex, 1);
     EXPECT_EQ(s.drawsTaken(), 4u);
@@ -96,7 +96,7 @@ TEST(ScanToSpaceTest, endsWhereSteppingEnds)
         const auto length = static_cast<std::int32_t>(text.size());
         for (std::int32_t start = 0; start <= length; ++start) {
             for (std::int32_t selected = 0; selected <= 2; ++selected) {
-                SCOPED_TRACE("text '" + utf8(text) + "' start " + std::to_string(start)
+                SCOPED_TRACE("text '" + printable(text) + "' start " + std::to_string(start)
                     + " selected " + std::to_string(selected));
                 MemoryEditBuffer stepped(text);
                 MemoryEditBuffer jumped(text);

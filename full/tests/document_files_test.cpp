@@ -1,8 +1,10 @@
-#include "window_fixture.h"
+#include "mainwindow/testing/window_fixture.h"
 
-#include "full/document_box.h"
-#include "full/document_files.h"
-#include "settings/text_file.h"
+#include "full/full_edition.h"
+#include "mainwindow/document_box.h"
+#include "mainwindow/document_files.h"
+#include "textfiles/document_format.h"
+#include "textfiles/text_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +20,6 @@
 namespace glossmill::testing {
 namespace {
 
-const QString kFilter = QStringLiteral("Text Files(*.txt)|*.txt|All Files(*.*)|*.*");
 const QString kStartCaption = QStringLiteral("Tatterwick: Quorvane Software: www.quorvane.example");
 const QString kOpenTitle = QStringLiteral("Error Opening File");
 const QString kSaveTitle = QStringLiteral("Error Saving File");
@@ -51,7 +52,7 @@ private:
     bool m_set = false;
 };
 
-class DocumentFile : public WindowFixture {
+class DocumentFileTest : public WindowFixture {
 protected:
     void openAs(std::optional<QString> answer, const char* command = "imgOpen")
     {
@@ -75,8 +76,8 @@ protected:
             click(command);
     }
 
-    std::u32string text() { return window().txtInput().exactText(); }
-    void setText(std::u32string_view text) { window().txtInput().setExactText(text); }
+    std::u32string text() { return window().documentBox().exactText(); }
+    void setText(std::u32string_view text) { window().documentBox().setExactText(text); }
 
     // Every entry of the working folder, hidden ones included, with the bytes
     // of each small file: a failed command must leave all of it as it was.
@@ -97,7 +98,7 @@ protected:
     }
 };
 
-TEST_F(DocumentFile, eachRoundTripAddsTheQuotesAndLineBreakOfTheFormat)
+TEST_F(DocumentFileTest, eachRoundTripAddsTheQuotesAndLineBreakOfTheFormat)
 {
     struct Commands {
         const char* name;
@@ -109,7 +110,7 @@ TEST_F(DocumentFile, eachRoundTripAddsTheQuotesAndLineBreakOfTheFormat)
         {"menu items", "mnuOpen", "MnuSave", "MnuSaveas"}};
     for (const Commands& c : rows) {
         const QString name = QString::fromLatin1(c.name) + QStringLiteral(".txt");
-        open();
+        open(fullEdition());
         setText(U"ab");
 
         saveAs(name, c.saveAs);
@@ -118,11 +119,11 @@ TEST_F(DocumentFile, eachRoundTripAddsTheQuotesAndLineBreakOfTheFormat)
         setText(U"something else");
         openAs(name, c.open);
         EXPECT_EQ(text(), U"\"ab\"\r\n") << c.name;
-        EXPECT_EQ(window().txtInput().exactSelection().start, 0) << c.name;
+        EXPECT_EQ(window().documentBox().exactSelection().start, 0) << c.name;
         // The file came in as one replacement, so one undo takes all of it back.
-        window().txtInput().undo();
+        window().documentBox().undo();
         EXPECT_EQ(text(), U"something else") << c.name;
-        window().txtInput().redo();
+        window().documentBox().redo();
 
         save(c.save);
         EXPECT_EQ(readBytes(name), "\x22\x22\x61\x62\x22\x0D\x0A\x22\x0D\x0A") << c.name;
@@ -130,7 +131,7 @@ TEST_F(DocumentFile, eachRoundTripAddsTheQuotesAndLineBreakOfTheFormat)
     }
 }
 
-TEST_F(DocumentFile, savesTheTextUnchangedAsUtf8AndReadsItBackWhole)
+TEST_F(DocumentFileTest, savesTheTextUnchangedAsUtf8AndReadsItBackWhole)
 {
     struct Case {
         const char* name;
@@ -145,7 +146,7 @@ TEST_F(DocumentFile, savesTheTextUnchangedAsUtf8AndReadsItBackWhole)
         {"every kind of line break", U"a\r\nb\rc\nd\r\n\r\n", "\"a\r\nb\rc\nd\r\n\r\n\"\r\n"},
     };
     for (const Case& c : cases) {
-        open();
+        open(fullEdition());
         setText(c.text);
         saveAs(QStringLiteral("doc.txt"));
         EXPECT_EQ(readBytes(QStringLiteral("doc.txt")), c.bytes) << c.name;
@@ -157,7 +158,7 @@ TEST_F(DocumentFile, savesTheTextUnchangedAsUtf8AndReadsItBackWhole)
     }
 }
 
-TEST_F(DocumentFile, opensAnyFileAsItsExactCharacters)
+TEST_F(DocumentFileTest, opensAnyFileAsItsExactCharacters)
 {
     struct Case {
         const char* name;
@@ -174,7 +175,7 @@ TEST_F(DocumentFile, opensAnyFileAsItsExactCharacters)
         {"utf-8 emoji", "\xF0\x9F\xA6\x8A!", U"🦊!"},
     };
     for (const Case& c : cases) {
-        open();
+        open(fullEdition());
         writeBytes(path(QStringLiteral("in.txt")), c.bytes);
         openAs(QStringLiteral("in.txt"));
         EXPECT_EQ(text(), c.text) << c.name;
@@ -182,7 +183,7 @@ TEST_F(DocumentFile, opensAnyFileAsItsExactCharacters)
     }
 }
 
-TEST_F(DocumentFile, currentPathFollowsEachCommandAndSaveWritesThere)
+TEST_F(DocumentFileTest, currentPathFollowsEachCommandAndSaveWritesThere)
 {
     writeBytes(path(QStringLiteral("x.txt")), "X");
     struct Case {
@@ -224,7 +225,7 @@ TEST_F(DocumentFile, currentPathFollowsEachCommandAndSaveWritesThere)
     };
     for (const Case& c : cases) {
         QFile::remove(path(kQuickSaveName));
-        open();
+        open(fullEdition());
         c.steps();
         EXPECT_EQ(window().currentPath(), c.currentPath) << c.name;
 
@@ -236,9 +237,9 @@ TEST_F(DocumentFile, currentPathFollowsEachCommandAndSaveWritesThere)
     }
 }
 
-TEST_F(DocumentFile, quickSaveWithoutANameWritesTheDefaultNameWithItsTrailingBlank)
+TEST_F(DocumentFileTest, saveWithoutANameWritesTheDefaultNameWithItsTrailingBlank)
 {
-    open();
+    open(fullEdition());
     setText(U"ab");
     trigger("MnuSave");
     EXPECT_EQ(window().currentPath(), kQuickSaveName);
@@ -248,7 +249,7 @@ TEST_F(DocumentFile, quickSaveWithoutANameWritesTheDefaultNameWithItsTrailingBla
     EXPECT_EQ(window().windowTitle(), kStartCaption);
 }
 
-TEST_F(DocumentFile, saveAsProposesTheNameLastChosenInEitherDialog)
+TEST_F(DocumentFileTest, saveAsProposesTheNameLastChosenInEitherDialog)
 {
     writeBytes(path(QStringLiteral("x.txt")), "X");
     struct Case {
@@ -286,7 +287,7 @@ TEST_F(DocumentFile, saveAsProposesTheNameLastChosenInEitherDialog)
             QStringLiteral("x.txt")},
     };
     for (const Case& c : cases) {
-        open();
+        open(fullEdition());
         c.steps();
         saveAs(std::nullopt);
         ASSERT_FALSE(dialog.proposedNames.empty()) << c.name;
@@ -295,9 +296,9 @@ TEST_F(DocumentFile, saveAsProposesTheNameLastChosenInEitherDialog)
     }
 }
 
-TEST_F(DocumentFile, openShowsAnEmptyNameAndEveryDialogTheTwoFilters)
+TEST_F(DocumentFileTest, openShowsAnEmptyNameAndEveryDialogTheTwoFilters)
 {
-    open();
+    open(fullEdition());
     saveAs(QStringLiteral("y.txt"));
     openAs(std::nullopt, "mnuOpen");
     saveAs(std::nullopt, "MnuSaveas");
@@ -305,11 +306,13 @@ TEST_F(DocumentFile, openShowsAnEmptyNameAndEveryDialogTheTwoFilters)
     ASSERT_EQ(dialog.proposedNames.size(), 4u);
     EXPECT_EQ(dialog.proposedNames[1], QString());
     EXPECT_EQ(dialog.proposedNames[3], QString());
-    for (const QString& filter : dialog.filters)
-        EXPECT_EQ(filter, kFilter);
+    const std::vector<FileFilter> expected
+        = {{"Text Files(*.txt)", "*.txt"}, {"All Files(*.*)", "*.*"}};
+    for (const auto& filters : dialog.filters)
+        EXPECT_EQ(filters, expected);
 }
 
-TEST_F(DocumentFile, onlyASuccessfulSaveAsChangesTheCaption)
+TEST_F(DocumentFileTest, onlyASuccessfulSaveAsChangesTheCaption)
 {
     writeBytes(path(QStringLiteral("x.txt")), "X");
     const QString saved = QStringLiteral("first.txt - quorvane.example");
@@ -333,7 +336,7 @@ TEST_F(DocumentFile, onlyASuccessfulSaveAsChangesTheCaption)
         {"save as under a path", [this] { saveAs(path(QStringLiteral("second"))); },
             path(QStringLiteral("second")) + QStringLiteral(" - quorvane.example")},
     };
-    open();
+    open(fullEdition());
     for (const Step& step : steps) {
         step.run();
         EXPECT_EQ(window().windowTitle(), step.caption) << step.name;
@@ -343,9 +346,9 @@ TEST_F(DocumentFile, onlyASuccessfulSaveAsChangesTheCaption)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("second.txt"))));
 }
 
-TEST_F(DocumentFile, newThenSaveWritesTheEmptyDocumentToTheCurrentName)
+TEST_F(DocumentFileTest, newThenSaveWritesTheEmptyDocumentToTheCurrentName)
 {
-    open();
+    open(fullEdition());
     setText(U"ab");
     saveAs(QStringLiteral("doc.txt"));
     const QString caption = window().windowTitle();
@@ -358,9 +361,9 @@ TEST_F(DocumentFile, newThenSaveWritesTheEmptyDocumentToTheCurrentName)
     EXPECT_EQ(window().windowTitle(), caption);
 }
 
-TEST_F(DocumentFile, saveReplacesTheWholeFileAndLeavesNothingElseBehind)
+TEST_F(DocumentFileTest, saveReplacesTheWholeFileAndLeavesNothingElseBehind)
 {
-    open();
+    open(fullEdition());
     setText(U"a longer first version");
     saveAs(QStringLiteral("doc.txt"));
     const auto afterFirst = folderState();
@@ -377,7 +380,7 @@ TEST_F(DocumentFile, saveReplacesTheWholeFileAndLeavesNothingElseBehind)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(DocumentFile, failuresAreShownWithTheirCodesAndChangeNothingElse)
+TEST_F(DocumentFileTest, failuresAreShownWithTheirCodesAndChangeNothingElse)
 {
     const QString tooLong = QString(300, u'n') + QStringLiteral(".txt");
     const QString tooLarge = QStringLiteral("large.txt");
@@ -445,7 +448,7 @@ TEST_F(DocumentFile, failuresAreShownWithTheirCodesAndChangeNothingElse)
             QStringLiteral(" Bad File Name or Path "), tooLong},
     };
     for (const Case& c : cases) {
-        open();
+        open(fullEdition());
         if (!c.startPath.isEmpty())
             openAs(c.startPath);
         messages.shown.clear();
@@ -474,7 +477,7 @@ TEST_F(DocumentFile, failuresAreShownWithTheirCodesAndChangeNothingElse)
     }
     // A file of the quick-save name that may not be written stays as it was.
     makeReadOnly(path(kQuickSaveName));
-    open();
+    open(fullEdition());
     messages.shown.clear();
     save();
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -483,7 +486,7 @@ TEST_F(DocumentFile, failuresAreShownWithTheirCodesAndChangeNothingElse)
     EXPECT_EQ(readBytes(path(kQuickSaveName)), "\"old\"\r\n");
 }
 
-TEST_F(DocumentFile, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
+TEST_F(DocumentFileTest, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
 {
     constexpr rlim_t kRoom = 64 * 1024;
     const std::u32string large(4 * kRoom, U'w');
@@ -498,7 +501,7 @@ TEST_F(DocumentFile, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
     };
     writeBytes(path(QStringLiteral("other.txt")), "\"other\"\r\n");
     for (const Case& c : cases) {
-        open();
+        open(fullEdition());
         setText(U"old");
         saveAs(QStringLiteral("doc.txt"));
         const QString caption = window().windowTitle();

@@ -1,10 +1,13 @@
-#include "window_fixture.h"
+#include "mainwindow/testing/window_fixture.h"
 
 #include "engine/cut_up.h"
 #include "engine/memory_edit_buffer.h"
-#include "full/document_box.h"
+#include "engine/testing/scripted_draws.h"
+#include "full/full_edition.h"
+#include "look/twips.h"
+#include "mainwindow/document_box.h"
 #include "settings/settings_window.h"
-#include "settings/ui_metrics.h"
+#include "settings/testing/settings_window_probe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,7 +20,7 @@
 namespace glossmill::testing {
 namespace {
 
-using MainWindow = WindowFixture;
+using MainWindowTest = WindowFixture;
 
 // Draws that place every pick inside a 40-character text, with a few misses
 // that drawBelowLength has to skip.
@@ -44,9 +47,9 @@ std::u32string memoryResult(
     return buffer.text();
 }
 
-TEST_F(MainWindow, isLaidOutAsDesigned)
+TEST_F(MainWindowTest, isLaidOutAsDesigned)
 {
-    frmTextIn& w = open();
+    MainWindow& w = open(fullEdition());
     EXPECT_EQ(
         w.windowTitle(), QStringLiteral("Tatterwick: Quorvane Software: www.quorvane.example"));
 
@@ -72,16 +75,16 @@ TEST_F(MainWindow, isLaidOutAsDesigned)
 
     EXPECT_EQ(child<QGroupBox>("Controls").title(), QStringLiteral("Cut Up Control"));
     EXPECT_EQ(fullEdition().version, QStringLiteral("4.2.0.54"));
-    const std::u32string intro = w.txtInput().exactText();
+    const std::u32string intro = w.documentBox().exactText();
     EXPECT_EQ(intro.size(), 153u);
     EXPECT_EQ(intro, fullEdition().introText);
-    EXPECT_EQ(w.txtCutNumber().text(), QStringLiteral("13"));
-    EXPECT_EQ(w.focusWidget(), &w.txtInput());
+    EXPECT_EQ(w.wordCountBox().text(), QStringLiteral("13"));
+    EXPECT_EQ(w.focusWidget(), &w.documentBox());
 }
 
-TEST_F(MainWindow, pictureButtonsTakeNoFocusAndNameThemselves)
+TEST_F(MainWindowTest, pictureButtonsTakeNoFocusAndNameThemselves)
 {
-    open();
+    open(fullEdition());
     struct Tip {
         const char* name;
         const char* toolTip;
@@ -104,9 +107,9 @@ TEST_F(MainWindow, pictureButtonsTakeNoFocusAndNameThemselves)
         child<QLineEdit>("txtCutNumber").toolTip(), QStringLiteral("Number of Cuts to be made"));
 }
 
-TEST_F(MainWindow, menusAreInTheirOrderWithTheirShortcuts)
+TEST_F(MainWindowTest, menusAreInTheirOrderWithTheirShortcuts)
 {
-    frmTextIn& w = open();
+    MainWindow& w = open(fullEdition());
     const QList<QAction*> titles = w.menuBar()->actions();
     ASSERT_EQ(titles.size(), 2);
     EXPECT_EQ(titles[0]->text(), QStringLiteral("File"));
@@ -127,182 +130,182 @@ TEST_F(MainWindow, menusAreInTheirOrderWithTheirShortcuts)
             "www.quorvane.example|"}));
 }
 
-TEST_F(MainWindow, infoItemsChangeNothing)
+TEST_F(MainWindowTest, infoItemsChangeNothing)
 {
-    frmTextIn& w = open();
+    MainWindow& w = open(fullEdition());
     const QString caption = w.windowTitle();
     for (const char* item : {"mnusimple", "mnuMade", "mnuDate", "mnuWeb"})
         trigger(item);
-    EXPECT_EQ(w.txtInput().exactText(), fullEdition().introText);
+    EXPECT_EQ(w.documentBox().exactText(), fullEdition().introText);
     EXPECT_EQ(w.windowTitle(), caption);
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(MainWindow, scissorClicksCutTheBoxAsTheEngineCutsMemory)
+TEST_F(MainWindowTest, scissorClicksCutTheBoxAsTheEngineCutsMemory)
 {
-    frmTextIn& w = open(fullEdition(), scriptedDraws());
-    w.settingsWindow().window().txtCutNumber()->setText(QStringLiteral("5"));
-    w.settingsWindow().window().txtLength()->setText(QStringLiteral("4"));
+    MainWindow& w = open(fullEdition(), scriptedDraws());
+    w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("5"));
+    w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
 
-    w.txtInput().setExactText(kMixedText);
+    w.documentBox().setExactText(kMixedText);
     click("CmdCut");
     std::int32_t caret = 0;
     const std::u32string mashed = memoryResult(
         [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 5, 4, s); },
         &caret);
-    EXPECT_EQ(w.txtInput().exactText(), mashed);
-    EXPECT_EQ(w.txtInput().exactSelection().start, caret);
-    EXPECT_EQ(module().cutUp.passIndex, 6);
+    EXPECT_EQ(w.documentBox().exactText(), mashed);
+    EXPECT_EQ(w.documentBox().exactSelection().start, caret);
+    EXPECT_EQ(state().cutUp.passIndex, 6);
 
     // A fresh window so that the scripted draws start over.
-    frmTextIn& w2 = open(fullEdition(), scriptedDraws());
-    w2.txtInput().setExactText(kMixedText);
-    QTest::keyClick(&w2.txtCutNumber(), Qt::Key_Backspace);
-    QTest::keyClick(&w2.txtCutNumber(), Qt::Key_Backspace);
-    QTest::keyClicks(&w2.txtCutNumber(), QStringLiteral("7"));
-    EXPECT_EQ(module().settings.wordCutNumber, 7);
+    MainWindow& w2 = open(fullEdition(), scriptedDraws());
+    w2.documentBox().setExactText(kMixedText);
+    QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
+    QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
+    QTest::keyClicks(&w2.wordCountBox(), QStringLiteral("7"));
+    EXPECT_EQ(state().settings.wordCount, 7);
     click("cmdcut2");
     const std::u32string cut = memoryResult(
         [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { wholeWordCutUp(b, c, 7, s); },
         &caret);
-    EXPECT_EQ(w2.txtInput().exactText(), cut);
-    EXPECT_EQ(w2.txtInput().exactSelection().start, caret);
-    EXPECT_EQ(module().cutUp.passIndex, 8);
+    EXPECT_EQ(w2.documentBox().exactText(), cut);
+    EXPECT_EQ(w2.documentBox().exactSelection().start, caret);
+    EXPECT_EQ(state().cutUp.passIndex, 8);
 }
 
-TEST_F(MainWindow, wholeWordClickWithoutTypingRunsThirteenPasses)
+TEST_F(MainWindowTest, wholeWordClickWithoutTypingRunsThirteenPasses)
 {
     open(fullEdition(), scriptedDraws());
     click("cmdcut2");
-    EXPECT_EQ(module().settings.wordCutNumber, 13);
-    EXPECT_EQ(module().cutUp.passIndex, 14);
+    EXPECT_EQ(state().settings.wordCount, 13);
+    EXPECT_EQ(state().cutUp.passIndex, 14);
 }
 
-TEST_F(MainWindow, aCutUpEmptiesTheClipboardUnlessNoPassRuns)
+TEST_F(MainWindowTest, aCutUpEmptiesTheClipboardUnlessNoPassRuns)
 {
-    frmTextIn& w = open(fullEdition(), scriptedDraws());
+    MainWindow& w = open(fullEdition(), scriptedDraws());
     QClipboard& clipboard = *QApplication::clipboard();
 
     clipboard.setText(QStringLiteral("copied before"));
-    w.txtCutNumber().setText(QStringLiteral("-1"));
+    w.wordCountBox().setText(QStringLiteral("-1"));
     click("cmdcut2");
     EXPECT_EQ(clipboard.text(), QStringLiteral("copied before")) << "count -1";
-    EXPECT_EQ(w.txtInput().exactText(), fullEdition().introText);
+    EXPECT_EQ(w.documentBox().exactText(), fullEdition().introText);
 
-    w.txtInput().setExactText(U"too short");
-    w.txtCutNumber().setText(QStringLiteral("3"));
+    w.documentBox().setExactText(U"too short");
+    w.wordCountBox().setText(QStringLiteral("3"));
     click("cmdcut2");
     EXPECT_EQ(clipboard.text(), QStringLiteral("copied before")) << "refused document";
-    EXPECT_EQ(w.txtInput().exactText(), U"Please add more text");
+    EXPECT_EQ(w.documentBox().exactText(), U"Please add more text");
 
-    w.txtInput().setExactText(fullEdition().introText);
+    w.documentBox().setExactText(fullEdition().introText);
     click("CmdCut");
     EXPECT_EQ(clipboard.text(), QString()) << "after a mash";
 }
 
-TEST_F(MainWindow, undoTakesBackAWholeCutUp)
+TEST_F(MainWindowTest, undoTakesBackAWholeCutUp)
 {
-    frmTextIn& w = open(fullEdition(), scriptedDraws());
-    w.txtInput().setExactText(kMixedText);
+    MainWindow& w = open(fullEdition(), scriptedDraws());
+    w.documentBox().setExactText(kMixedText);
     click("CmdCut");
-    ASSERT_NE(w.txtInput().exactText(), kMixedText);
-    QTest::keySequence(&w.txtInput(), QKeySequence::Undo);
-    EXPECT_EQ(w.txtInput().exactText(), kMixedText);
+    ASSERT_NE(w.documentBox().exactText(), kMixedText);
+    QTest::keySequence(&w.documentBox(), QKeySequence::Undo);
+    EXPECT_EQ(w.documentBox().exactText(), kMixedText);
 }
 
-TEST_F(MainWindow, mashClickReloadsAClosedSettingsWindowAndReadsItsRefilledBoxes)
+TEST_F(MainWindowTest, mashClickReloadsAClosedSettingsWindowAndReadsItsRefilledBoxes)
 {
-    frmTextIn& w = open(fullEdition(), scriptedDraws());
+    MainWindow& w = open(fullEdition(), scriptedDraws());
     SettingsWindowHost& settings = w.settingsWindow();
     settings.show();
-    QLineEdit* count = settings.window().txtCutNumber();
+    QLineEdit* count = settings.window().mashCountBox();
     count->selectAll();
     QTest::keyClicks(count, QStringLiteral("007"));
     settings.window().close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(settings.isLoaded());
+    ASSERT_FALSE(isSettingsWindowLoaded());
 
     click("CmdCut");
-    ASSERT_TRUE(settings.isLoaded());
+    ASSERT_TRUE(isSettingsWindowLoaded());
     EXPECT_FALSE(settings.window().isVisible());
-    EXPECT_EQ(settings.window().txtCutNumber()->text(), QStringLiteral("7"));
-    EXPECT_EQ(module().settings.cutNumber, 7);
-    EXPECT_EQ(module().cutUp.passIndex, 8);
+    EXPECT_EQ(settings.window().mashCountBox()->text(), QStringLiteral("7"));
+    EXPECT_EQ(state().settings.mashCount, 7);
+    EXPECT_EQ(state().cutUp.passIndex, 8);
 }
 
-TEST_F(MainWindow, settingsButtonShowsTheSettingsWindowBesideTheMainWindow)
+TEST_F(MainWindowTest, settingsButtonShowsTheSettingsWindowBesideTheMainWindow)
 {
-    frmTextIn& w = open();
+    MainWindow& w = open(fullEdition());
     w.show();
     click("cmdSettings");
-    frmSettings& settings = w.settingsWindow().window();
+    SettingsWindow& settings = w.settingsWindow().window();
     EXPECT_TRUE(settings.isVisible());
     EXPECT_EQ(settings.parentWidget(), nullptr);
     EXPECT_FALSE(settings.isModal());
-    QTest::mouseClick(settings.cmdBack(), Qt::LeftButton);
+    QTest::mouseClick(settings.backButton(), Qt::LeftButton);
     EXPECT_FALSE(settings.isVisible());
     EXPECT_TRUE(w.isVisible());
 }
 
-TEST_F(MainWindow, newEmptiesTheDocumentOnly)
+TEST_F(MainWindowTest, newEmptiesTheDocumentOnly)
 {
-    frmTextIn& w = showActive();
+    MainWindow& w = showActive(fullEdition());
     const QString caption = w.windowTitle();
-    QTest::keyClick(&w.txtInput(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(w.txtInput().exactText(), U"");
+    QTest::keyClick(&w.documentBox(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(w.documentBox().exactText(), U"");
     EXPECT_EQ(w.windowTitle(), caption);
     EXPECT_EQ(w.currentPath(), QString());
 }
 
-TEST_F(MainWindow, countBoxTakesThreeCharacters)
+TEST_F(MainWindowTest, countBoxTakesThreeCharacters)
 {
-    frmTextIn& w = open();
-    w.txtCutNumber().selectAll();
-    QTest::keyClicks(&w.txtCutNumber(), QStringLiteral("1234"));
-    EXPECT_EQ(w.txtCutNumber().text(), QStringLiteral("123"));
-    EXPECT_EQ(module().settings.wordCutNumber, 123);
+    MainWindow& w = open(fullEdition());
+    w.wordCountBox().selectAll();
+    QTest::keyClicks(&w.wordCountBox(), QStringLiteral("1234"));
+    EXPECT_EQ(w.wordCountBox().text(), QStringLiteral("123"));
+    EXPECT_EQ(state().settings.wordCount, 123);
 }
 
-TEST_F(MainWindow, exitWritesThePreferencesOnceAndEnds)
+TEST_F(MainWindowTest, exitWritesThePreferencesOnceAndEnds)
 {
-    frmTextIn& w = showActive();
-    module().settings.cutNumber = -5;
-    module().settings.cutLength = 4;
-    module().settings.spaceSymbol = "e";
-    QTest::keyClick(&w.txtInput(), Qt::Key_Q, Qt::ControlModifier);
+    MainWindow& w = showActive(fullEdition());
+    state().settings.mashCount = -5;
+    state().settings.mashRatio = 4;
+    state().settings.spaceSymbol = "e";
+    QTest::keyClick(&w.documentBox(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(endings(), 1);
     const std::string written = readBytes(path("cutup Preferences.dat"));
     EXPECT_EQ(written.substr(0, 2), "-5");
 
-    module().settings.cutNumber = 99;
+    state().settings.mashCount = 99;
     w.close();
     EXPECT_EQ(endings(), 1);
     EXPECT_EQ(readBytes(path("cutup Preferences.dat")), written);
 }
 
-TEST_F(MainWindow, closeBoxEndsThroughExitPref)
+TEST_F(MainWindowTest, closeBoxSavesThePreferencesAndQuits)
 {
-    frmTextIn& w = open();
+    MainWindow& w = open(fullEdition());
     w.show();
     w.close();
     EXPECT_EQ(endings(), 1);
     EXPECT_NE(readBytes(path("cutup Preferences.dat")).find("47"), std::string::npos);
 }
 
-TEST_F(MainWindow, resizingRefitsTheDocumentBox)
+TEST_F(MainWindowTest, resizingRefitsTheDocumentBox)
 {
-    frmTextIn& w = open();
+    MainWindow& w = open(fullEdition());
     w.show();
     w.resize(800, 600);
     QCoreApplication::processEvents();
     const QSize outer = w.frameGeometry().size();
-    EXPECT_EQ(w.txtInput().width(), ui::pixels(outer.width() * 15 - 222));
-    EXPECT_EQ(w.txtInput().height(), ui::pixels(outer.height() * 15 - 2222));
-    EXPECT_EQ(w.txtInput().pos(), QPoint(16, 88));
+    EXPECT_EQ(w.documentBox().width(), ui::pixels(outer.width() * 15 - 222));
+    EXPECT_EQ(w.documentBox().height(), ui::pixels(outer.height() * 15 - 2222));
+    EXPECT_EQ(w.documentBox().pos(), QPoint(16, 88));
 
     w.resize(800, 100);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.txtInput().height(), 0);
+    EXPECT_EQ(w.documentBox().height(), 0);
 }
 
 } // namespace

@@ -1,11 +1,12 @@
-// OpenPref and ExitPref against a real file in a temporary folder, with the
-// settings window behind them and the end of the process recorded.
+// The preferences' load at start and save at exit against a real file in a
+// temporary folder, with the settings window behind them.
 #include "settings/preferences.h"
 
-#include "settings/preferences_format.h"
-#include "settings/process_end.h"
-#include "settings/settings.h"
 #include "settings/settings_window.h"
+#include "settings/testing/settings_window_probe.h"
+#include "textfiles/preferences_format.h"
+#include "textfiles/settings.h"
+#include "textfiles/testing/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,15 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 namespace glossmill {
 namespace {
 
-std::optional<std::string> readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing::isSettingsWindowLoaded;
+using testing::readBytes;
+using testing::writeBytes;
 
 class PreferencesTest : public ::testing::Test {
 protected:
@@ -46,33 +36,32 @@ protected:
 
     std::string boxTexts() const
     {
-        frmSettings& window = m_host.window();
-        return (window.txtCutNumber()->text() + u'|' + window.txtLength()->text() + u'|'
-            + window.txtSpace()->text())
+        SettingsWindow& window = m_host.window();
+        return (window.mashCountBox()->text() + u'|' + window.ratioBox()->text() + u'|'
+            + window.symbolBox()->text())
             .toStdString();
     }
 
-    void expectRecord(int cutNumber, int cutLength, const std::string& spaceSymbol) const
+    void expectRecord(int mashCount, int mashRatio, const std::string& spaceSymbol) const
     {
-        EXPECT_EQ(m_settings.cutNumber, cutNumber);
-        EXPECT_EQ(m_settings.cutLength, cutLength);
+        EXPECT_EQ(m_settings.mashCount, mashCount);
+        EXPECT_EQ(m_settings.mashRatio, mashRatio);
         EXPECT_EQ(m_settings.spaceSymbol, spaceSymbol);
     }
 
     QTemporaryDir m_folder;
     Settings m_settings;
     mutable SettingsWindowHost m_host {m_settings, [] {}};
-    RecordingProcessEnd m_end;
-    Preferences m_preferences {m_settings, m_host, m_end, path()};
+    Preferences m_preferences {m_settings, m_host, path()};
 };
 
-TEST_F(PreferencesTest, openMissingFile_setsDefaultsCreatesFileAndLoadsWindowHidden)
+TEST_F(PreferencesTest, openMissingFileSetsDefaultsCreatesFileAndLoadsWindowHidden)
 {
-    m_preferences.OpenPref();
+    m_preferences.load();
 
     expectRecord(47, 23, "a");
     EXPECT_EQ(readBytes(path()), std::string("\x34\x37\x2C\x32\x33\x2C\x22\x61\x22\x0D\x0A"));
-    ASSERT_TRUE(m_host.isLoaded());
+    ASSERT_TRUE(isSettingsWindowLoaded());
     EXPECT_FALSE(m_host.window().isVisible());
     EXPECT_EQ(boxTexts(), "47|23|a");
 }
@@ -80,8 +69,8 @@ TEST_F(PreferencesTest, openMissingFile_setsDefaultsCreatesFileAndLoadsWindowHid
 struct ReadableFile {
     const char* name;
     std::string bytes;
-    int cutNumber;
-    int cutLength;
+    int mashCount;
+    int mashRatio;
     std::string spaceSymbol;
     std::string boxes;
 };
@@ -94,15 +83,15 @@ void PrintTo(const ReadableFile& file, std::ostream* out)
 class OpenReadableFileTest : public PreferencesTest,
                              public ::testing::WithParamInterface<ReadableFile> { };
 
-TEST_P(OpenReadableFileTest, fillsRecordAndBoxes_leavesFileAlone)
+TEST_P(OpenReadableFileTest, fillsRecordAndBoxesLeavesFileAlone)
 {
     const ReadableFile& file = GetParam();
     writeBytes(path(), file.bytes);
 
-    m_preferences.OpenPref();
+    m_preferences.load();
 
-    expectRecord(file.cutNumber, file.cutLength, file.spaceSymbol);
-    ASSERT_TRUE(m_host.isLoaded());
+    expectRecord(file.mashCount, file.mashRatio, file.spaceSymbol);
+    ASSERT_TRUE(isSettingsWindowLoaded());
     EXPECT_FALSE(m_host.window().isVisible());
     EXPECT_EQ(boxTexts(), file.boxes);
     EXPECT_EQ(readBytes(path()), file.bytes);
@@ -120,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenReadableFileTest,
         ReadableFile {"bareTextWithComma", " 1  2 x,y\r\n", 1, 2, "x", "1|2|x"},
         ReadableFile {"windows1252Text", "1,2,\"\xE9t\xE9\"\r\n", 1, 2, "\xC3\xA9t\xC3\xA9",
             "1|2|\xC3\xA9t\xC3\xA9"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct UnreadableFile {
     const char* name;
@@ -135,14 +124,14 @@ void PrintTo(const UnreadableFile& file, std::ostream* out)
 class OpenUnreadableFileTest : public PreferencesTest,
                                public ::testing::WithParamInterface<UnreadableFile> { };
 
-TEST_P(OpenUnreadableFileTest, setsDefaults_leavesFileAndWindowAlone)
+TEST_P(OpenUnreadableFileTest, setsDefaultsLeavesFileAndWindowAlone)
 {
     writeBytes(path(), GetParam().bytes);
 
-    m_preferences.OpenPref();
+    m_preferences.load();
 
     expectRecord(47, 23, "a");
-    EXPECT_FALSE(m_host.isLoaded());
+    EXPECT_FALSE(isSettingsWindowLoaded());
     EXPECT_EQ(readBytes(path()), GetParam().bytes);
     // Its first load shows the defaults.
     EXPECT_EQ(boxTexts(), "47|23|a");
@@ -154,96 +143,87 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenUnreadableFileTest,
         UnreadableFile {"firstFieldBelow", "-40000,4,\"e\"\r\n"},
         UnreadableFile {"secondFieldAbove", "13,32768,\"e\"\r\n"},
         UnreadableFile {"endsAfterTwoFields", "13,4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(PreferencesTest, openFolderNamedLikeTheFile_setsDefaultsAndKeepsFolder)
+TEST_F(PreferencesTest, openFolderNamedLikeTheFileSetsDefaultsAndKeepsFolder)
 {
     std::filesystem::create_directory(path());
 
-    m_preferences.OpenPref();
+    m_preferences.load();
 
     expectRecord(47, 23, "a");
-    EXPECT_FALSE(m_host.isLoaded());
+    EXPECT_FALSE(isSettingsWindowLoaded());
     EXPECT_TRUE(std::filesystem::is_directory(path()));
 }
 
-TEST_F(PreferencesTest, emptyFile_staysEmptyUntilExitWritesSavedLayout)
+TEST_F(PreferencesTest, emptyFileStaysEmptyUntilExitWritesSavedLayout)
 {
     writeBytes(path(), "");
-    m_preferences.OpenPref();
+    m_preferences.load();
     EXPECT_EQ(readBytes(path()), "");
 
-    m_preferences.ExitPref();
+    m_preferences.save();
 
     const std::optional<std::string> saved = readBytes(path());
     ASSERT_TRUE(saved);
     EXPECT_NE(*saved, createdLayout(PreferenceValues {}));
     EXPECT_EQ(parsePreferences(*saved), (PreferenceValues {47, 23, "a"}));
-    EXPECT_EQ(m_end.count(), 1);
 }
 
-TEST_F(PreferencesTest, fileThatCannotBeCreated_startsWithDefaultsAndExitStillEnds)
+TEST_F(PreferencesTest, fileThatCannotBeCreatedStartsWithDefaultsAndSaveSkipsIt)
 {
     const std::string unreachable
         = m_folder.filePath("no such folder/").toStdString() + kPreferencesFileName;
-    Preferences preferences(m_settings, m_host, m_end, unreachable);
+    Preferences preferences(m_settings, m_host, unreachable);
 
-    preferences.OpenPref();
+    preferences.load();
     expectRecord(47, 23, "a");
     EXPECT_EQ(boxTexts(), "47|23|a");
 
-    preferences.ExitPref();
-    EXPECT_EQ(m_end.count(), 1);
+    preferences.save();
     EXPECT_FALSE(std::filesystem::exists(unreachable));
 }
 
-TEST_F(PreferencesTest, exit_writesOnceThenEnds_andNextStartReadsItBack)
+TEST_F(PreferencesTest, saveWritesTheRecordAndNextStartReadsItBack)
 {
-    m_preferences.OpenPref();
-    m_settings.cutNumber = -5;
-    m_settings.cutLength = 4;
+    m_preferences.load();
+    m_settings.mashCount = -5;
+    m_settings.mashRatio = 4;
     m_settings.spaceSymbol = "e";
 
-    m_preferences.ExitPref();
+    m_preferences.save();
     const std::optional<std::string> saved = readBytes(path());
-    m_settings.cutNumber = 99;
-    m_preferences.ExitPref();
-
-    EXPECT_EQ(m_end.count(), 1);
-    EXPECT_EQ(readBytes(path()), saved);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->rfind("-5", 0), 0u) << *saved;
 
     Settings nextRun;
     SettingsWindowHost nextHost(nextRun, [] {});
-    RecordingProcessEnd nextEnd;
-    Preferences(nextRun, nextHost, nextEnd, path()).OpenPref();
-    EXPECT_EQ(nextRun.cutNumber, -5);
-    EXPECT_EQ(nextRun.cutLength, 4);
+    Preferences(nextRun, nextHost, path()).load();
+    EXPECT_EQ(nextRun.mashCount, -5);
+    EXPECT_EQ(nextRun.mashRatio, 4);
     EXPECT_EQ(nextRun.spaceSymbol, "e");
 }
 
-TEST_F(PreferencesTest, exit_savesWhatWasTypedIntoTheWindow)
+TEST_F(PreferencesTest, saveKeepsWhatWasTypedIntoTheWindow)
 {
-    m_preferences.OpenPref();
-    m_host.window().txtSpace()->setText(QStringLiteral(" x,y"));
+    m_preferences.load();
+    m_host.window().symbolBox()->setText(QStringLiteral(" x,y"));
 
-    m_preferences.ExitPref();
+    m_preferences.save();
 
     Settings nextRun;
     SettingsWindowHost nextHost(nextRun, [] {});
-    RecordingProcessEnd nextEnd;
-    Preferences(nextRun, nextHost, nextEnd, path()).OpenPref();
+    Preferences(nextRun, nextHost, path()).load();
     EXPECT_EQ(nextRun.spaceSymbol, "x");
 }
 
-TEST_F(PreferencesTest, defaultName_isOpenedInTheWorkingFolder)
+TEST_F(PreferencesTest, defaultNameIsOpenedInTheWorkingFolder)
 {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
-    Preferences preferences(m_settings, m_host, m_end);
+    Preferences preferences(m_settings, m_host);
 
-    preferences.OpenPref();
+    preferences.load();
     QDir::setCurrent(before);
 
     EXPECT_EQ(readBytes(path()), "47,23,\"a\"\r\n");

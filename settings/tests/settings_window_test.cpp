@@ -1,7 +1,8 @@
 // The settings window driven headless with real key and mouse clicks.
 #include "settings/settings_window.h"
 
-#include "settings/settings.h"
+#include "settings/testing/settings_window_probe.h"
+#include "textfiles/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,12 @@ class SettingsWindowTest : public ::testing::Test {
 protected:
     SettingsWindowTest()
     {
-        m_settings.cutNumber = 13;
-        m_settings.cutLength = 4;
+        m_settings.mashCount = 13;
+        m_settings.mashRatio = 4;
         m_settings.spaceSymbol = "e";
     }
 
-    frmSettings& shown()
+    SettingsWindow& shown()
     {
         m_host.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&m_host.window()));
@@ -58,26 +59,26 @@ protected:
     SettingsWindowHost m_host {m_settings, [this] { ++m_mainWindowShown; }};
 };
 
-TEST_F(SettingsWindowTest, load_showsTheRecordInPlainDecimal_andLeavesItAsItWas)
+TEST_F(SettingsWindowTest, loadShowsTheRecordInPlainDecimalAndLeavesItAsItWas)
 {
-    m_settings.cutNumber = -5;
-    m_settings.cutLength = 0;
+    m_settings.mashCount = -5;
+    m_settings.mashRatio = 0;
     m_settings.spaceSymbol = "x,\xC3\xA9";
 
-    frmSettings& window = m_host.window();
+    SettingsWindow& window = m_host.window();
 
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Options and Settings");
     EXPECT_FALSE(window.windowIcon().isNull());
-    EXPECT_EQ(window.txtCutNumber()->text(), "-5");
-    EXPECT_EQ(window.txtLength()->text(), "0");
-    EXPECT_EQ(window.txtSpace()->text(), QString::fromUtf8("x,\xC3\xA9"));
-    EXPECT_EQ(m_settings.cutNumber, -5);
-    EXPECT_EQ(m_settings.cutLength, 0);
+    EXPECT_EQ(window.mashCountBox()->text(), "-5");
+    EXPECT_EQ(window.ratioBox()->text(), "0");
+    EXPECT_EQ(window.symbolBox()->text(), QString::fromUtf8("x,\xC3\xA9"));
+    EXPECT_EQ(m_settings.mashCount, -5);
+    EXPECT_EQ(m_settings.mashRatio, 0);
     EXPECT_EQ(m_settings.spaceSymbol, "x,\xC3\xA9");
 }
 
-TEST_F(SettingsWindowTest, labels_showTheirWholeTextWhateverFaceStandsInForTheDesignedOne)
+TEST_F(SettingsWindowTest, labelsShowTheirWholeTextWhateverFaceStandsInForTheDesignedOne)
 {
     for (const char* name : {"lblCut", "Label2", "Label1"}) {
         const auto* label = m_host.window().findChild<QLabel*>(QString::fromLatin1(name));
@@ -94,7 +95,7 @@ struct Typing {
     std::vector<int> valueAfterEachKey;
 };
 
-TEST_F(SettingsWindowTest, typing_updatesTheRecordAtEveryKey)
+TEST_F(SettingsWindowTest, typingUpdatesTheRecordAtEveryKey)
 {
     const Typing cases[] = {
         {"txtCutNumber", "12", {1, 12}},
@@ -107,8 +108,8 @@ TEST_F(SettingsWindowTest, typing_updatesTheRecordAtEveryKey)
     shown();
     for (const Typing& typing : cases) {
         QLineEdit* target = box(typing.box);
-        const std::int16_t& value = target == m_host.window().txtCutNumber() ? m_settings.cutNumber
-                                                                             : m_settings.cutLength;
+        const std::int16_t& value = target == m_host.window().mashCountBox() ? m_settings.mashCount
+                                                                             : m_settings.mashRatio;
         clear(target);
         EXPECT_EQ(value, 0) << typing.box << " emptied";
         for (std::size_t i = 0; i < typing.valueAfterEachKey.size(); ++i) {
@@ -119,7 +120,7 @@ TEST_F(SettingsWindowTest, typing_updatesTheRecordAtEveryKey)
     }
 }
 
-TEST_F(SettingsWindowTest, typingInTxtSpace_copiesTheTextAsItIs)
+TEST_F(SettingsWindowTest, typingInTheSymbolBoxCopiesTheTextAsItIs)
 {
     shown();
     clear(box("txtSpace"));
@@ -138,7 +139,7 @@ struct Limit {
     const char* expected;
 };
 
-TEST_F(SettingsWindowTest, maximumLength_refusesTypedAndCutsPastedCharacters)
+TEST_F(SettingsWindowTest, maximumLengthRefusesTypedAndCutsPastedCharacters)
 {
     const Limit cases[] = {
         {"txtCutNumber", "", "12345", "", "1234"},
@@ -165,9 +166,9 @@ TEST_F(SettingsWindowTest, maximumLength_refusesTypedAndCutsPastedCharacters)
     EXPECT_EQ(m_settings.spaceSymbol, "a long text without limitand more");
 }
 
-TEST_F(SettingsWindowTest, pasteInTheMiddle_keepsWhatFitsOfThePastedText)
+TEST_F(SettingsWindowTest, pasteInTheMiddleKeepsWhatFitsOfThePastedText)
 {
-    QLineEdit* target = shown().txtCutNumber();
+    QLineEdit* target = shown().mashCountBox();
     clear(target);
     QTest::keyClicks(target, QStringLiteral("12"));
     QTest::keyClick(target, Qt::Key_Left);
@@ -176,28 +177,28 @@ TEST_F(SettingsWindowTest, pasteInTheMiddle_keepsWhatFitsOfThePastedText)
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 
     EXPECT_EQ(target->text(), "1ab2");
-    EXPECT_EQ(m_settings.cutNumber, 1);
+    EXPECT_EQ(m_settings.mashCount, 1);
 }
 
-TEST_F(SettingsWindowTest, pasteOverASelection_replacesIt)
+TEST_F(SettingsWindowTest, pasteOverASelectionReplacesIt)
 {
-    QLineEdit* target = shown().txtCutNumber();
+    QLineEdit* target = shown().mashCountBox();
     QGuiApplication::clipboard()->setText(QStringLiteral("2048"));
 
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 
     EXPECT_EQ(target->text(), "2048");
-    EXPECT_EQ(m_settings.cutNumber, 2048);
+    EXPECT_EQ(m_settings.mashCount, 2048);
 }
 
-TEST_F(SettingsWindowTest, longerTextSetByTheProgram_isKeptWhole_andTypingCannotGrowIt)
+TEST_F(SettingsWindowTest, longerTextSetByTheProgramIsKeptWholeAndTypingCannotGrowIt)
 {
-    QLineEdit* target = shown().txtCutNumber();
+    QLineEdit* target = shown().mashCountBox();
 
     target->setText(QStringLiteral("12345"));
     EXPECT_EQ(target->text(), "12345");
-    EXPECT_EQ(m_settings.cutNumber, 12345);
+    EXPECT_EQ(m_settings.mashCount, 12345);
 
     QTest::keyClick(target, Qt::Key_End);
     QTest::keyClick(target, Qt::Key_6);
@@ -206,120 +207,120 @@ TEST_F(SettingsWindowTest, longerTextSetByTheProgram_isKeptWhole_andTypingCannot
     QTest::keyClick(target, Qt::Key_Backspace);
     QTest::keyClicks(target, QStringLiteral("789"));
     EXPECT_EQ(target->text(), "1237");
-    EXPECT_EQ(m_settings.cutNumber, 1237);
+    EXPECT_EQ(m_settings.mashCount, 1237);
 }
 
-TEST_F(SettingsWindowTest, outOfRangeText_holdsTheBound_andMarksTheBoxUntilItIsValid)
+TEST_F(SettingsWindowTest, outOfRangeTextHoldsTheBoundAndMarksTheBoxUntilItIsValid)
 {
-    QLineEdit* target = shown().txtCutNumber();
+    QLineEdit* target = shown().mashCountBox();
     const QColor normal = target->palette().color(QPalette::Base);
     ASSERT_TRUE(target->toolTip().isEmpty());
 
     target->setText(QStringLiteral("40000"));
-    EXPECT_EQ(m_settings.cutNumber, 32767);
+    EXPECT_EQ(m_settings.mashCount, 32767);
     EXPECT_NE(target->palette().color(QPalette::Base), normal);
     EXPECT_TRUE(target->toolTip().contains(QStringLiteral("32767")))
         << target->toolTip().toStdString();
 
     target->setText(QStringLiteral("-40000"));
-    EXPECT_EQ(m_settings.cutNumber, -32768);
+    EXPECT_EQ(m_settings.mashCount, -32768);
     EXPECT_TRUE(target->toolTip().contains(QStringLiteral("using -32768")))
         << target->toolTip().toStdString();
 
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_7);
-    EXPECT_EQ(m_settings.cutNumber, 7);
+    EXPECT_EQ(m_settings.mashCount, 7);
     EXPECT_EQ(target->palette().color(QPalette::Base), normal);
     EXPECT_TRUE(target->toolTip().isEmpty());
     EXPECT_TRUE(m_host.window().isVisible());
 }
 
-TEST_F(SettingsWindowTest, readSettingsBoxes_convertsTheBoxesAgain)
+TEST_F(SettingsWindowTest, readSettingsBoxesConvertsTheBoxesAgain)
 {
-    frmSettings& window = m_host.window();
-    window.txtCutNumber()->setText(QStringLiteral("99999"));
-    window.txtLength()->setText(QStringLiteral("007"));
-    window.txtSpace()->setText(QStringLiteral("--"));
+    SettingsWindow& window = m_host.window();
+    window.mashCountBox()->setText(QStringLiteral("99999"));
+    window.ratioBox()->setText(QStringLiteral("007"));
+    window.symbolBox()->setText(QStringLiteral("--"));
     m_settings = Settings {};
 
     m_host.readSettingsBoxes();
 
-    EXPECT_EQ(m_settings.cutNumber, 32767);
-    EXPECT_EQ(m_settings.cutLength, 7);
+    EXPECT_EQ(m_settings.mashCount, 32767);
+    EXPECT_EQ(m_settings.mashRatio, 7);
     EXPECT_EQ(m_settings.spaceSymbol, "--");
 }
 
-TEST_F(SettingsWindowTest, readSettingsBoxes_loadsAnUnloadedWindowFromTheRecord)
+TEST_F(SettingsWindowTest, readSettingsBoxesLoadsAnUnloadedWindowFromTheRecord)
 {
     m_host.readSettingsBoxes();
 
-    EXPECT_TRUE(m_host.isLoaded());
+    EXPECT_TRUE(testing::isSettingsWindowLoaded());
     EXPECT_FALSE(m_host.window().isVisible());
-    EXPECT_EQ(m_settings.cutNumber, 13);
-    EXPECT_EQ(m_settings.cutLength, 4);
+    EXPECT_EQ(m_settings.mashCount, 13);
+    EXPECT_EQ(m_settings.mashRatio, 4);
     EXPECT_EQ(m_settings.spaceSymbol, "e");
 }
 
-TEST_F(SettingsWindowTest, closeBox_unloadsTheWindow_andTheNextLoadShowsTheRecord)
+TEST_F(SettingsWindowTest, closeBoxUnloadsTheWindowAndTheNextLoadShowsTheRecord)
 {
-    QPointer<frmSettings> first = &shown();
-    clear(first->txtCutNumber());
-    QTest::keyClicks(first->txtCutNumber(), QStringLiteral("007"));
-    ASSERT_EQ(m_settings.cutNumber, 7);
+    QPointer<SettingsWindow> first = &shown();
+    clear(first->mashCountBox());
+    QTest::keyClicks(first->mashCountBox(), QStringLiteral("007"));
+    ASSERT_EQ(m_settings.mashCount, 7);
 
     first->close();
-    EXPECT_FALSE(m_host.isLoaded());
     destroyClosedWindows();
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(m_settings.cutNumber, 7);
+    EXPECT_FALSE(testing::isSettingsWindowLoaded());
+    EXPECT_EQ(m_settings.mashCount, 7);
 
-    frmSettings& second = shown();
-    EXPECT_EQ(second.txtCutNumber()->text(), "7");
-    EXPECT_EQ(second.txtLength()->text(), "4");
-    EXPECT_EQ(second.txtSpace()->text(), "e");
+    SettingsWindow& second = shown();
+    EXPECT_EQ(second.mashCountBox()->text(), "7");
+    EXPECT_EQ(second.ratioBox()->text(), "4");
+    EXPECT_EQ(second.symbolBox()->text(), "e");
 }
 
-TEST_F(SettingsWindowTest, cmdBack_hidesTheWindowAndShowsTheMainWindow_keepingWhatWasTyped)
+TEST_F(SettingsWindowTest, backButtonHidesTheWindowAndShowsTheMainWindowKeepingWhatWasTyped)
 {
-    frmSettings& window = shown();
-    clear(window.txtCutNumber());
-    QTest::keyClicks(window.txtCutNumber(), QStringLiteral("007"));
+    SettingsWindow& window = shown();
+    clear(window.mashCountBox());
+    QTest::keyClicks(window.mashCountBox(), QStringLiteral("007"));
 
-    QTest::mouseClick(window.cmdBack(), Qt::LeftButton);
+    QTest::mouseClick(window.backButton(), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(m_mainWindowShown, 1);
-    ASSERT_TRUE(m_host.isLoaded());
+    ASSERT_TRUE(testing::isSettingsWindowLoaded());
 
     EXPECT_EQ(&shown(), &window);
-    EXPECT_EQ(window.txtCutNumber()->text(), "007");
+    EXPECT_EQ(window.mashCountBox()->text(), "007");
 }
 
-TEST_F(SettingsWindowTest, enterInABox_doesNotPressCmdBack)
+TEST_F(SettingsWindowTest, enterInABoxDoesNotPressTheBackButton)
 {
-    frmSettings& window = shown();
+    SettingsWindow& window = shown();
 
-    QTest::keyClick(window.txtCutNumber(), Qt::Key_Return);
+    QTest::keyClick(window.mashCountBox(), Qt::Key_Return);
 
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(m_mainWindowShown, 0);
 }
 
-TEST_F(SettingsWindowTest, firstShow_focusesTxtCutNumber_andTabFollowsTheDesignedOrder)
+TEST_F(SettingsWindowTest, firstShowFocusesTheMashCountBoxAndTabFollowsTheDesignedOrder)
 {
-    frmSettings& window = shown();
-    ASSERT_EQ(QApplication::focusWidget(), window.txtCutNumber());
+    SettingsWindow& window = shown();
+    ASSERT_EQ(QApplication::focusWidget(), window.mashCountBox());
 
     const std::vector<QWidget*> order
-        = {window.txtSpace(), window.cmdBack(), window.txtLength(), window.txtCutNumber()};
+        = {window.symbolBox(), window.backButton(), window.ratioBox(), window.mashCountBox()};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
     }
 }
 
-TEST_F(SettingsWindowTest, destroyingTheHost_destroysALiveWindow)
+TEST_F(SettingsWindowTest, destroyingTheHostDestroysALiveWindow)
 {
-    QPointer<frmSettings> window;
+    QPointer<SettingsWindow> window;
     {
         Settings settings;
         SettingsWindowHost host(settings, [] {});

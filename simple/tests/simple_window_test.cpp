@@ -1,8 +1,13 @@
-#include "full/tests/window_fixture.h"
+#include "mainwindow/testing/window_fixture.h"
 
-#include "full/document_box.h"
+#include "engine/cut_up.h"
+#include "engine/memory_edit_buffer.h"
+#include "engine/testing/scripted_draws.h"
+#include "mainwindow/document_box.h"
 #include "settings/settings_window.h"
 #include "simple/simple_edition.h"
+#include "textfiles/document_format.h"
+#include "textfiles/preferences_format.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -11,7 +16,7 @@
 namespace glossmill::testing {
 namespace {
 
-using SimpleWindow = WindowFixture;
+using SimpleWindowTest = WindowFixture;
 
 const QString kQuickSaveName = QStringLiteral("file 1.txt ");
 
@@ -23,9 +28,9 @@ std::vector<double> draws()
         bigPickDraw(20)};
 }
 
-TEST_F(SimpleWindow, isLaidOutWithoutAFrameOrFileButtons)
+TEST_F(SimpleWindowTest, isLaidOutWithoutAFrameOrFileButtons)
 {
-    frmTextIn& w = open(simpleEdition());
+    MainWindow& w = open(simpleEdition());
     EXPECT_EQ(w.windowTitle(),
         QStringLiteral("Simple Version Tatterwick: Quorvane Software: www.quorvane.example"));
     struct Placed {
@@ -47,19 +52,19 @@ TEST_F(SimpleWindow, isLaidOutWithoutAFrameOrFileButtons)
     }
     for (const char* absent : {"Controls", "imgOpen", "Image1", "mnuOpen", "MnuSave", "MnuSaveas"})
         EXPECT_EQ(w.findChild<QObject*>(QString::fromLatin1(absent)), nullptr) << absent;
-    EXPECT_DOUBLE_EQ(w.txtCutNumber().font().pointSizeF(), 26.25);
+    EXPECT_DOUBLE_EQ(w.wordCountBox().font().pointSizeF(), 26.25);
     EXPECT_EQ(simpleEdition().version, QStringLiteral("3.3.0.53"));
 
     w.show();
     EXPECT_EQ(w.centralWidget()->size(), QSize(691, 399));
-    EXPECT_EQ(w.txtInput().exactText().size(), 164u);
-    EXPECT_EQ(w.txtInput().exactText(), simpleEdition().introText);
-    EXPECT_EQ(w.focusWidget(), &w.txtInput());
+    EXPECT_EQ(w.documentBox().exactText().size(), 164u);
+    EXPECT_EQ(w.documentBox().exactText(), simpleEdition().introText);
+    EXPECT_EQ(w.focusWidget(), &w.documentBox());
 }
 
-TEST_F(SimpleWindow, fileMenuHasTwoSeparatorsOneUnderTheOther)
+TEST_F(SimpleWindowTest, fileMenuHasTwoSeparatorsOneUnderTheOther)
 {
-    frmTextIn& w = open(simpleEdition());
+    MainWindow& w = open(simpleEdition());
     QMenu* file = w.menuBar()->actions().at(0)->menu();
     QStringList shown;
     for (QAction* a : file->actions())
@@ -69,12 +74,12 @@ TEST_F(SimpleWindow, fileMenuHasTwoSeparatorsOneUnderTheOther)
     EXPECT_EQ(w.menuBar()->actions().at(1)->menu()->actions().size(), 4);
 }
 
-TEST_F(SimpleWindow, bothScissorsCutTheIntroTextItself)
+TEST_F(SimpleWindowTest, bothScissorsCutTheIntroTextItself)
 {
     for (const char* scissors : {"cmdcut2", "CmdCut"}) {
-        frmTextIn& w = open(simpleEdition(), draws());
+        MainWindow& w = open(simpleEdition(), draws());
         click(scissors);
-        const std::u32string cut = w.txtInput().exactText();
+        const std::u32string cut = w.documentBox().exactText();
         EXPECT_NE(cut, simpleEdition().introText) << scissors;
         EXPECT_EQ(cut.size(), 164u) << scissors;
         EXPECT_TRUE(std::is_permutation(cut.begin(), cut.end(), simpleEdition().introText.begin()))
@@ -82,24 +87,26 @@ TEST_F(SimpleWindow, bothScissorsCutTheIntroTextItself)
     }
 }
 
-TEST_F(SimpleWindow, cutsUpExactlyAsTheFullEditionDoes)
+TEST_F(SimpleWindowTest, cutsUpExactlyAsTheEngineDoes)
 {
     const std::u32string text = U"one two  three\r\nfour five six seven eight nine ten";
-    std::u32string results[2];
-    const Edition* editions[2] = {&fullEdition(), &simpleEdition()};
-    for (int i = 0; i < 2; ++i) {
-        frmTextIn& w = open(*editions[i], draws());
-        w.settingsWindow().window().txtCutNumber()->setText(QStringLiteral("3"));
-        w.txtInput().setExactText(text);
-        click("CmdCut");
-        click("cmdcut2");
-        results[i] = w.txtInput().exactText();
-    }
-    EXPECT_EQ(results[0], results[1]);
-    EXPECT_NE(results[0], text);
+    MainWindow& w = open(simpleEdition(), draws());
+    w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("3"));
+    w.documentBox().setExactText(text);
+    click("CmdCut");
+    click("cmdcut2");
+
+    MemoryEditBuffer buffer(text);
+    MemoryClipboard clipboard;
+    CutUpState cutUp(std::make_unique<ScriptedUniformSource>(draws()));
+    mashCutUp(buffer, clipboard, 3, 23, cutUp);
+    cutUp.passIndex = 0;
+    wholeWordCutUp(buffer, clipboard, 13, cutUp);
+    EXPECT_EQ(w.documentBox().exactText(), buffer.text());
+    EXPECT_NE(buffer.text(), text);
 }
 
-TEST_F(SimpleWindow, saveAfterStartWritesTheIntroTextAsADocument)
+TEST_F(SimpleWindowTest, saveAfterStartWritesTheIntroTextAsADocument)
 {
     open(simpleEdition());
     click("cmdSave");
@@ -109,13 +116,13 @@ TEST_F(SimpleWindow, saveAfterStartWritesTheIntroTextAsADocument)
     EXPECT_EQ(window().currentPath(), kQuickSaveName);
 }
 
-TEST_F(SimpleWindow, everySaveReplacesTheOneFileAndNeverChangesTheCaption)
+TEST_F(SimpleWindowTest, everySaveReplacesTheOneFileAndNeverChangesTheCaption)
 {
-    frmTextIn& w = showActive(simpleEdition());
+    MainWindow& w = showActive(simpleEdition());
     const QString caption = w.windowTitle();
     click("cmdSave");
-    QTest::keyClick(&w.txtInput(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(w.txtInput().exactText(), U"");
+    QTest::keyClick(&w.documentBox(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(w.documentBox().exactText(), U"");
     click("cmdSave");
     EXPECT_EQ(readBytes(path(kQuickSaveName)), "\"\"\r\n");
     EXPECT_EQ(w.windowTitle(), caption);
@@ -123,7 +130,7 @@ TEST_F(SimpleWindow, everySaveReplacesTheOneFileAndNeverChangesTheCaption)
         (QStringList {QStringLiteral("cutup Preferences.dat"), kQuickSaveName}));
 }
 
-TEST_F(SimpleWindow, aQuickSaveThatCannotWriteIsShown)
+TEST_F(SimpleWindowTest, aSaveThatCannotWriteIsShown)
 {
     QDir(path({})).mkdir(kQuickSaveName); // a folder where the file should go
     open(simpleEdition());
@@ -133,20 +140,18 @@ TEST_F(SimpleWindow, aQuickSaveThatCannotWriteIsShown)
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Error Number 75"));
 }
 
-TEST_F(SimpleWindow, sharesThePreferencesFileWithTheFullEdition)
+TEST_F(SimpleWindowTest, readsAndWritesTheSharedPreferencesFile)
 {
-    open(fullEdition());
-    frmSettings& settings = window().settingsWindow().window();
-    settings.txtCutNumber()->setText(QStringLiteral("12"));
-    settings.txtLength()->setText(QStringLiteral("5"));
-    settings.txtSpace()->setText(QStringLiteral("z"));
-    window().ExitPref();
-
+    writeBytes(path(QStringLiteral("cutup Preferences.dat")), savedLayout({12, 5, "z"}));
     open(simpleEdition());
-    EXPECT_EQ(module().settings.cutNumber, 12);
-    EXPECT_EQ(module().settings.cutLength, 5);
-    EXPECT_EQ(module().settings.spaceSymbol, "z");
-    EXPECT_EQ(window().settingsWindow().window().txtLength()->text(), QStringLiteral("5"));
+    EXPECT_EQ(state().settings.mashCount, 12);
+    EXPECT_EQ(state().settings.mashRatio, 5);
+    EXPECT_EQ(state().settings.spaceSymbol, "z");
+    EXPECT_EQ(window().settingsWindow().window().ratioBox()->text(), QStringLiteral("5"));
+
+    window().settingsWindow().window().ratioBox()->setText(QStringLiteral("6"));
+    window().savePreferencesAndQuit();
+    EXPECT_EQ(readBytes(path(QStringLiteral("cutup Preferences.dat"))), savedLayout({12, 6, "z"}));
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+// Window geometry as the windows were designed: in twips, 15 to a pixel at 96
+// dots per inch, converted to Qt's device-independent pixels in one place.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+namespace glossmill::ui {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// Rounded to the nearest pixel, halves up: 7 -> 0, 8 -> 1.
+int pixels(int twips);
+QRect pixelRect(int leftTwips, int topTwips, int widthTwips, int heightTwips);
+QRect pixelRect(const QRect& twips);
+QSize pixelSize(int widthTwips, int heightTwips);
+
+} // namespace glossmill::ui

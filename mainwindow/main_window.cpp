@@ -1,0 +1,258 @@
+#include "mainwindow/main_window.h"
+
+#include "engine/cut_up.h"
+#include "look/colours.h"
+#include "look/fonts.h"
+#include "look/twips.h"
+#include "mainwindow/document_box.h"
+#include "mainwindow/picture_button.h"
+#include "mainwindow/process_end.h"
+#include "mainwindow/program_state.h"
+#include "mainwindow/resize_rule.h"
+#include "mainwindow/window_buffer.h"
+#include "textfiles/number_text.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+
+namespace glossmill {
+namespace {
+
+// Shows the busy cursor for as long as a cut-up runs.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServices services)
+    : m_edition(edition)
+    , m_state(state)
+    , m_processEnd(services.processEnd)
+    , m_settingsWindow(state.settings, [this] { showAndActivate(); })
+    , m_preferences(state.settings, m_settingsWindow)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(edition.caption);
+    setWindowIcon(artwork::appIcon());
+
+    m_client = new QWidget(this);
+    ui::setColours(*m_client, Qt::black, ui::systemColour(8));
+    setCentralWidget(m_client);
+
+    createToolRow();
+    createDocumentBox();
+    createMenus();
+    m_files = std::make_unique<DocumentFiles>(
+        *m_documentBox, services.fileDialog, services.messageBox, [this](const QString& name) {
+            setWindowTitle(name + QStringLiteral(" - ") + kMakerDomain);
+        });
+
+    const QSize client = ui::pixelSize(edition.clientTwips.width(), edition.clientTwips.height());
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    m_preferences.load();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createToolRow()
+{
+    QWidget* container = m_client;
+    if (m_edition.toolFrameTwips) {
+        m_toolFrame = new QGroupBox(QStringLiteral("Cut Up Control"), m_client);
+        m_toolFrame->setObjectName(QStringLiteral("Controls"));
+        m_toolFrame->setGeometry(ui::pixelRect(*m_edition.toolFrameTwips));
+        m_toolFrame->setFont(ui::agencyFont(15.75));
+        ui::setColours(*m_toolFrame, ui::systemColour(7), ui::systemColour(14));
+        container = m_toolFrame;
+    }
+    for (const PictureButtonLayout& layout : m_edition.pictureButtons) {
+        auto* button = new PictureButton(layout.picture, container);
+        button->setObjectName(layout.name);
+        button->setGeometry(ui::pixelRect(layout.twips));
+        button->setToolTip(layout.toolTip);
+        button->setAccessibleName(layout.toolTip.trimmed());
+        connect(button, &QAbstractButton::clicked, this,
+            [this, command = layout.command] { run(command); });
+    }
+
+    m_wordCountBox = new QLineEdit(QStringLiteral("13"), container);
+    m_wordCountBox->setObjectName(QStringLiteral("txtCutNumber"));
+    m_wordCountBox->setGeometry(ui::pixelRect(m_edition.countBoxTwips));
+    m_wordCountBox->setFont(ui::agencyFont(m_edition.countBoxPointSize));
+    // The frame's colours are for its caption; the box keeps a text box's own.
+    QPalette palette = m_wordCountBox->palette();
+    palette.setColor(QPalette::Base, ui::systemColour(5));
+    palette.setColor(QPalette::Text, ui::systemColour(8));
+    m_wordCountBox->setPalette(palette);
+    m_wordCountBox->setMaxLength(3);
+    m_wordCountBox->setToolTip(QStringLiteral("Number of Cuts to be made"));
+    m_wordCountBox->setAccessibleName(QStringLiteral("Number of Cuts to be made"));
+    connect(m_wordCountBox, &QLineEdit::textChanged, this, &MainWindow::onWordCountChanged);
+}
+
+void MainWindow::createDocumentBox()
+{
+    m_documentBox = new DocumentBox(m_client);
+    m_documentBox->setObjectName(QStringLiteral("txtInput"));
+    m_documentBox->setAccessibleName(QStringLiteral("Document"));
+    m_documentBox->setGeometry(ui::pixelRect(m_edition.documentBoxTwips));
+    m_documentHeightTwips = m_edition.documentBoxTwips.height();
+    ui::setColours(*m_documentBox, QColor(0, 0, 64), QColor(192, 64, 0));
+    m_documentBox->setFont(ui::agencyFont(20.25));
+    m_documentBox->setTabChangesFocus(true);
+    m_documentBox->setExactText(m_edition.introText);
+    m_documentBox->document()->clearUndoRedoStacks();
+    m_documentBox->setFocus();
+    setTabOrder(m_documentBox, m_wordCountBox);
+}
+
+void MainWindow::createMenus()
+{
+    for (const MenuLayout& layout : m_edition.menus) {
+        QMenu* menu = menuBar()->addMenu(layout.title);
+        menu->setObjectName(layout.name);
+        menu->setSeparatorsCollapsible(false);
+        for (const MenuItemLayout& item : layout.items) {
+            QAction* action
+                = item.caption.isEmpty() ? menu->addSeparator() : menu->addAction(item.caption);
+            action->setObjectName(item.name);
+            if (!item.shortcut.isEmpty())
+                action->setShortcut(QKeySequence(item.shortcut));
+            connect(action, &QAction::triggered, this,
+                [this, command = item.command] { run(command); });
+        }
+    }
+}
+
+void MainWindow::run(Command command)
+{
+    switch (command) {
+    case Command::Nothing:
+        break;
+    case Command::New:
+        onNewClicked();
+        break;
+    case Command::Open:
+        m_files->open();
+        break;
+    case Command::Save:
+        m_files->save();
+        break;
+    case Command::SaveAs:
+        m_files->saveAs();
+        break;
+    case Command::Exit:
+        savePreferencesAndQuit();
+        break;
+    case Command::WholeWordCut:
+        onWholeWordCutClicked();
+        break;
+    case Command::MashCut:
+        onMashClicked();
+        break;
+    case Command::ShowSettings:
+        onSettingsClicked();
+        break;
+    }
+}
+
+void MainWindow::savePreferencesAndQuit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    m_preferences.save();
+    m_processEnd.endProcess();
+}
+
+void MainWindow::onNewClicked()
+{
+    m_documentBox->setExactText({});
+}
+
+void MainWindow::onWholeWordCutClicked()
+{
+    Settings& settings = m_state.settings;
+    onWordCountChanged(m_wordCountBox->text());
+    m_state.cutUp.passIndex = 0;
+    runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard) {
+        wholeWordCutUp(buffer, clipboard, settings.wordCount, m_state.cutUp);
+    });
+}
+
+void MainWindow::onMashClicked()
+{
+    Settings& settings = m_state.settings;
+    m_settingsWindow.readSettingsBoxes();
+    m_state.cutUp.passIndex = 0;
+    runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard) {
+        mashCutUp(buffer, clipboard, settings.mashCount, settings.mashRatio, m_state.cutUp);
+    });
+}
+
+void MainWindow::onSettingsClicked()
+{
+    m_settingsWindow.show();
+}
+
+void MainWindow::onWordCountChanged(const QString& text)
+{
+    m_state.settings.wordCount = boxNumberFromText(text.toStdString()).value;
+}
+
+void MainWindow::runCutUp(const std::function<void(EditBuffer&, ScratchClipboard&)>& cutUp)
+{
+    const BusyCursor busy;
+    WindowEditBuffer buffer(*m_documentBox);
+    WindowClipboard clipboard(*QGuiApplication::clipboard());
+    cutUp(buffer, clipboard);
+    buffer.commit();
+    clipboard.finish();
+}
+
+void MainWindow::showAndActivate()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    savePreferencesAndQuit();
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    applyResizeRule();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        applyResizeRule();
+}
+
+void MainWindow::applyResizeRule()
+{
+    // The outer size: the window with whatever frame the window manager adds.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize outer = size() + frame;
+    const BoxSize box = resizeRule(outer.width() * ui::kTwipsPerPixel,
+        outer.height() * ui::kTwipsPerPixel, m_documentHeightTwips);
+    m_documentHeightTwips = box.heightTwips;
+    m_documentBox->resize(ui::pixels(box.widthTwips), ui::pixels(box.heightTwips));
+}
+
+} // namespace glossmill

@@ -1,0 +1,86 @@
+// mainwindow/: the main window both editions share, with everything it is made
+// of and the program's lifetime around it: the document box and the buffer a
+// cut-up works on, document files, picture buttons, the resize rule, the edition
+// description and the end of the process. May use engine/, textfiles/, look/,
+// settings/ and Qt Widgets.
+//
+// MainWindow: the document box, the tool row of pictures with the whole-word
+// count box, and the File and Info menus. It wires each action to the operation
+// that serves it and owns nothing of the cut-ups themselves. It builds itself
+// from an Edition description, so both editions share it. It reads the
+// preferences when it is made, before it is first shown; every way out (the Exit
+// command, the close box, the end of the session) goes through
+// savePreferencesAndQuit(), which writes them once and ends the program.
+#pragma once
+
+#include "mainwindow/document_files.h"
+#include "mainwindow/edition.h"
+#include "mainwindow/window_services.h"
+#include "settings/preferences.h"
+#include "settings/settings_window.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QGroupBox;
+
+namespace glossmill {
+
+struct ProgramState;
+class DocumentBox;
+class EditBuffer;
+class ScratchClipboard;
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(const Edition& edition, ProgramState& state, WindowServices services);
+    ~MainWindow() override;
+
+    DocumentBox& documentBox() const { return *m_documentBox; }
+    QLineEdit& wordCountBox() const { return *m_wordCountBox; }
+    SettingsWindowHost& settingsWindow() { return m_settingsWindow; }
+    const QString& currentPath() const { return m_files->currentPath(); }
+
+    void run(Command command);
+    // Writes the preferences and ends the process; the second and later calls
+    // do nothing, so no way out writes twice.
+    void savePreferencesAndQuit();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createToolRow();
+    void createDocumentBox();
+    void createMenus();
+
+    void onNewClicked();
+    void onWholeWordCutClicked();
+    void onMashClicked();
+    void onSettingsClicked();
+    void onWordCountChanged(const QString& text);
+    void runCutUp(const std::function<void(EditBuffer&, ScratchClipboard&)>& cutUp);
+    void applyResizeRule();
+    void showAndActivate();
+
+    const Edition& m_edition;
+    ProgramState& m_state;
+    ProcessEnd& m_processEnd;
+    SettingsWindowHost m_settingsWindow;
+    Preferences m_preferences;
+    QWidget* m_client = nullptr;
+    QGroupBox* m_toolFrame = nullptr;
+    QLineEdit* m_wordCountBox = nullptr;
+    DocumentBox* m_documentBox = nullptr;
+    std::unique_ptr<DocumentFiles> m_files;
+    int m_documentHeightTwips = 0;
+    bool m_quitting = false;
+};
+
+} // namespace glossmill

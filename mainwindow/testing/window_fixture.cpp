@@ -1,0 +1,83 @@
+#include "mainwindow/testing/window_fixture.h"
+
+#include "engine/testing/scripted_draws.h"
+#include "textfiles/testing/file_bytes.h"
+
+namespace glossmill::testing {
+
+std::optional<QString> ScriptedFileDialog::chooseOpen(const std::vector<FileFilter>& shown)
+{
+    return answer(shown, QString());
+}
+
+std::optional<QString> ScriptedFileDialog::chooseSave(
+    const std::vector<FileFilter>& shown, const QString& proposedName)
+{
+    return answer(shown, proposedName);
+}
+
+std::optional<QString> ScriptedFileDialog::answer(
+    const std::vector<FileFilter>& shown, const QString& proposed)
+{
+    proposedNames.push_back(proposed);
+    filters.push_back(shown);
+    if (answers.empty())
+        return std::nullopt;
+    std::optional<QString> next = answers.front();
+    answers.pop_front();
+    return next;
+}
+
+std::string readBytes(const QString& path)
+{
+    return testing::readBytes(path.toStdString()).value_or(std::string());
+}
+
+void writeBytes(const QString& path, std::string_view bytes)
+{
+    testing::writeBytes(path.toStdString(), bytes);
+}
+
+void WindowFixture::SetUp()
+{
+    ASSERT_TRUE(m_folder.isValid());
+    m_previousFolder = QDir::currentPath();
+    QDir::setCurrent(m_folder.path());
+}
+
+void WindowFixture::TearDown()
+{
+    m_window.reset();
+    QDir::setCurrent(m_previousFolder);
+}
+
+MainWindow& WindowFixture::open(const Edition& edition, std::vector<double> draws)
+{
+    m_window.reset();
+    m_state
+        = std::make_unique<ProgramState>(std::make_unique<ScriptedUniformSource>(std::move(draws)));
+    m_window = std::make_unique<MainWindow>(
+        edition, *m_state, WindowServices {m_processEnd, messages, &dialog});
+    return *m_window;
+}
+
+MainWindow& WindowFixture::showActive(const Edition& edition)
+{
+    MainWindow& w = open(edition);
+    w.show();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
+}
+
+void WindowFixture::click(const char* pictureName)
+{
+    QTest::mouseClick(&child<QAbstractButton>(pictureName), Qt::LeftButton);
+}
+
+void WindowFixture::trigger(const char* actionName)
+{
+    child<QAction>(actionName).trigger();
+}
+
+} // namespace glossmill::testing

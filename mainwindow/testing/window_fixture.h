@@ -1,0 +1,109 @@
+// Test support for the main window: a window of any edition in a temporary
+// working folder, with scripted draws, a scripted file dialog, a message box
+// that records what it shows and an end of the process that only counts.
+#pragma once
+
+#include "mainwindow/edition.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/process_end.h"
+#include "mainwindow/program_state.h"
+#include "mainwindow/window_services.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glossmill::testing {
+
+// Each choice takes the next scripted answer: a name, or nullopt for a cancel.
+// It records the name it proposed and the filters it was shown with.
+class ScriptedFileDialog final : public FileDialog {
+public:
+    std::deque<std::optional<QString>> answers;
+    std::vector<QString> proposedNames;
+    std::vector<std::vector<FileFilter>> filters;
+
+    std::optional<QString> chooseOpen(const std::vector<FileFilter>& shown) override;
+    std::optional<QString> chooseSave(
+        const std::vector<FileFilter>& shown, const QString& proposedName) override;
+
+private:
+    std::optional<QString> answer(const std::vector<FileFilter>& shown, const QString& proposed);
+};
+
+struct Warning {
+    QString title;
+    QString text;
+};
+
+class RecordingMessageBox final : public MessageBox {
+public:
+    std::vector<Warning> shown;
+    void showWarning(const QString& title, const QString& text) override
+    {
+        shown.push_back({title, text});
+    }
+};
+
+// Counts the ends and returns.
+class RecordingProcessEnd final : public ProcessEnd {
+public:
+    void endProcess() override { ++m_count; }
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
+// The file's bytes; empty when it cannot be read.
+std::string readBytes(const QString& path);
+void writeBytes(const QString& path, std::string_view bytes);
+
+class WindowFixture : public ::testing::Test {
+protected:
+    // Runs in a temporary working folder, as the programs do in theirs.
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh window; the previous one, if any, goes first.
+    MainWindow& open(const Edition& edition, std::vector<double> draws = {0.5});
+    // Shortcuts reach only an active window.
+    MainWindow& showActive(const Edition& edition);
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+    MainWindow& window() { return *m_window; }
+    ProgramState& state() { return *m_state; }
+    int endings() const { return m_processEnd.count(); }
+
+    template<typename T> T& child(const char* name)
+    {
+        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+
+    void click(const char* pictureName);
+    void trigger(const char* actionName);
+
+    ScriptedFileDialog dialog;
+    RecordingMessageBox messages;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_previousFolder;
+    RecordingProcessEnd m_processEnd;
+    std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+} // namespace glossmill::testing

@@ -1,0 +1,63 @@
+// What the main window needs from the desktop besides its own widgets: the file
+// dialog, the warning box and the end of the process. Each is a small,
+// non-copyable interface with a Qt implementation and, in the tests, a scripted
+// one.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace glossmill {
+
+class ProcessEnd;
+
+// One choice of a file dialog's type list: "Text Files(*.txt)" showing "*.txt".
+struct FileFilter {
+    QString label;
+    QString pattern; // "*.*" stands for every file
+
+    bool operator==(const FileFilter&) const = default;
+};
+
+class FileDialog {
+public:
+    FileDialog() = default;
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
+    virtual ~FileDialog() = default;
+
+    // The name of a file to read, which need not exist; nullopt when cancelled.
+    // The first filter is selected when the dialog opens.
+    virtual std::optional<QString> chooseOpen(const std::vector<FileFilter>& filters) = 0;
+    // The name to save under, starting from proposedName; an existing file is
+    // chosen without asking. nullopt when cancelled.
+    virtual std::optional<QString> chooseSave(
+        const std::vector<FileFilter>& filters, const QString& proposedName)
+        = 0;
+};
+
+class MessageBox {
+public:
+    MessageBox() = default;
+    MessageBox(const MessageBox&) = delete;
+    MessageBox& operator=(const MessageBox&) = delete;
+    virtual ~MessageBox() = default;
+
+    // A modal warning with one OK button, over the active window.
+    virtual void showWarning(const QString& title, const QString& text) = 0;
+};
+
+class QtMessageBox final : public MessageBox {
+public:
+    void showWarning(const QString& title, const QString& text) override;
+};
+
+struct WindowServices {
+    ProcessEnd& processEnd;
+    MessageBox& messageBox;
+    FileDialog* fileDialog = nullptr; // null: the edition has no Open and no Save As
+};
+
+} // namespace glossmill

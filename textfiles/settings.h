@@ -1,0 +1,18 @@
+// The values the user sets, kept for the whole run: the mash's pass count and
+// chunk ratio and the word symbol (stored in the preferences file), and the
+// whole-word pass count (never stored).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace glossmill {
+
+struct Settings {
+    std::int16_t mashCount = 0; // mash passes run: mashCount + 1
+    std::int16_t mashRatio = 0; // divides the first chunk's length; the other chunks' length
+    std::int16_t wordCount = 0; // whole-word passes run: wordCount + 1
+    std::string spaceSymbol; // UTF-8; shown, edited and stored, used by no cut-up
+};
+
+} // namespace glossmill

@@ -1,0 +1,162 @@
+#include "textfiles/text_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace glossmill {
+namespace {
+
+struct Utf8Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+};
+
+const Utf8Case kUtf8Cases[] = {
+    {"empty", "", true},
+    {"ASCII with CR LF", "ab\r\n", true},
+    {"NUL byte", std::string("a\0b", 3), true},
+    {"two-byte", "\xC3\xA9", true},
+    {"three-byte", "\xE2\x82\xAC", true},
+    {"four-byte", "\xF0\x9F\x98\x80", true},
+    {"last code point", "\xF4\x8F\xBF\xBF", true},
+    {"byte-order mark", "\xEF\xBB\xBF", true},
+    {"last before surrogates", "\xED\x9F\xBF", true},
+    {"first after surrogates", "\xEE\x80\x80", true},
+    {"lone continuation byte", "\x80", false},
+    {"overlong two-byte slash", "\xC0\xAF", false},
+    {"overlong two-byte C1", "\xC1\xBF", false},
+    {"overlong three-byte", "\xE0\x80\xAF", false},
+    {"overlong four-byte", "\xF0\x80\x80\xAF", false},
+    {"high surrogate", "\xED\xA0\x80", false},
+    {"low surrogate", "\xED\xBF\xBF", false},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+    {"lead F5", "\xF5\x80\x80\x80", false},
+    {"byte FF", "\xFF", false},
+    {"truncated at end", "ab\xE2\x82", false},
+    {"missing continuation",
+        "\xC3"
+        "a",
+        false},
+    {"Windows-1252 quotes", "\x93hi\x94", false},
+};
+
+TEST(IsValidUtf8Test, judgesEachCase)
+{
+    for (const Utf8Case& row : kUtf8Cases) {
+        EXPECT_EQ(isValidUtf8(row.bytes), row.valid) << row.name;
+    }
+}
+
+TEST(FromUtf8Test, replacesEachMaximalInvalidSequenceOnce)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {"valid mix", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"a\u00E9\u20AC\U0001F600"},
+        {"truncated three-byte then ASCII",
+            "\xE2\x82"
+            "a",
+            U"\uFFFDa"},
+        {"surrogate bytes each replaced", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"overlong",
+            "\xC0\xAF"
+            "b",
+            U"\uFFFD\uFFFDb"},
+        {"lone lead at end", "a\xF0", U"a\uFFFD"},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(fromUtf8(row.bytes), row.text) << row.name;
+    }
+}
+
+TEST(DecodeFileTextTest, validUtf8IsReadAsUtf8)
+{
+    EXPECT_EQ(decodeFileText("\"\xC3\xA9\"\r\n"), U"\"\u00E9\"\r\n");
+}
+
+TEST(DecodeFileTextTest, byteOrderMarkIsKept)
+{
+    EXPECT_EQ(decodeFileText("\xEF\xBB\xBFx"), U"\uFEFFx");
+}
+
+TEST(DecodeFileTextTest, invalidUtf8IsReadAsWindows1252)
+{
+    EXPECT_EQ(decodeFileText("\x93\x80\xE9"), U"\u201C\u20AC\u00E9");
+}
+
+TEST(DecodeFileTextTest, everyWindows1252ByteMapsToItsCodePoint)
+{
+    // The 0x80..0x9F block is where Windows-1252 differs from Latin-1; the five
+    // undefined bytes keep their own values.
+    const std::u32string expected = U"\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030"
+                                    U"\u0160\u2039\u0152\u008D\u017D\u008F"
+                                    U"\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122"
+                                    U"\u0161\u203A\u0153\u009D\u017E\u0178";
+    std::string bytes;
+    for (int b = 0x80; b <= 0x9F; ++b)
+        bytes += static_cast<char>(b);
+    EXPECT_EQ(decodeFileText(bytes), expected);
+
+    std::string rest;
+    std::u32string restExpected;
+    for (int b = 0; b <= 0xFF; ++b) {
+        if (b >= 0x80 && b <= 0x9F)
+            continue;
+        rest += static_cast<char>(b);
+        restExpected += static_cast<char32_t>(b);
+    }
+    EXPECT_EQ(decodeFileText(rest), restExpected);
+}
+
+TEST(FileTextToUtf8Test, validBytesPassUnchangedAndWindows1252IsConverted)
+{
+    EXPECT_EQ(fileTextToUtf8("\xEF\xBB\xBF"
+                             "a\xE2\x82\xAC\r\n"),
+        "\xEF\xBB\xBF"
+        "a\xE2\x82\xAC\r\n");
+    EXPECT_EQ(fileTextToUtf8("caf\xE9"), "caf\xC3\xA9");
+    EXPECT_EQ(fileTextToUtf8("\x93q\x94"), "\xE2\x80\x9Cq\xE2\x80\x9D");
+}
+
+TEST(ToUtf8Test, encodesEachLengthAndReplacesWhatUtf8CannotCarry)
+{
+    struct Case {
+        const char* name;
+        std::u32string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"one to four bytes", U"a\u00E9\u20AC\U0001F600", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"length boundaries", U"\u007F\u0080\u07FF\u0800\uFFFF\U00010000\U0010FFFF",
+            "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+        {"lone high surrogate", std::u32string {U'a', char32_t {0xD800}, U'b'},
+            "a\xEF\xBF\xBD"
+            "b"},
+        {"lone low surrogate", std::u32string {char32_t {0xDFFF}}, "\xEF\xBF\xBD"},
+        {"above U+10FFFF", std::u32string {char32_t {0x110000}}, "\xEF\xBF\xBD"},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(toUtf8(row.text), row.bytes) << row.name;
+    }
+}
+
+TEST(Utf8RoundTripTest, everyScalarValueSurvives)
+{
+    std::u32string all;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c < 0xD800 || c > 0xDFFF)
+            all += c;
+    }
+    const std::string bytes = toUtf8(all);
+    EXPECT_TRUE(isValidUtf8(bytes));
+    EXPECT_EQ(fromUtf8(bytes), all);
+    EXPECT_EQ(decodeFileText(bytes), all);
+}
+
+} // namespace
+} // namespace glossmill
