@@ -1,29 +1,130 @@
 #include "mainwindow/process_end.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace glossmill {
-
 namespace {
 
-class ImmediateProcessEnd final : public ProcessEnd {
-public:
-    [[noreturn]] void endProcess() override
-    {
-        std::cout.flush();
-        std::cerr.flush();
-        std::fflush(nullptr);
-        std::_Exit(EXIT_SUCCESS);
+constexpr std::array kRoutedSignals {SIGTERM, SIGINT, SIGHUP};
+
+// A signal handler reaches nothing but globals; there is one ProgramEnd at a time.
+int g_signalSocket[2] = {-1, -1};
+ProgramEnd* g_programEnd = nullptr;
+std::array<struct sigaction, kRoutedSignals.size()> g_previousRouted {};
+struct sigaction g_previousFileSizeAction { };
+
+void onRoutedSignal(int)
+{
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
+    const char byte = 1;
+    // A full socket already holds a byte that the event loop will see.
+    [[maybe_unused]] const auto written = ::write(g_signalSocket[0], &byte, 1);
+    errno = savedErrno;
+}
+
+void routeSignals()
+{
+    struct sigaction action { };
+    action.sa_handler = onRoutedSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigset_t routed;
+    sigemptyset(&routed);
+    for (std::size_t i = 0; i < kRoutedSignals.size(); ++i) {
+        ::sigaction(kRoutedSignals[i], &action, &g_previousRouted[i]);
+        sigaddset(&routed, kRoutedSignals[i]);
     }
-};
+    // A launcher may hand its blocked signals down; a signal held back there
+    // arrives now, into the socket.
+    ::pthread_sigmask(SIG_UNBLOCK, &routed, nullptr);
+}
+
+void ignoreFileSizeSignal()
+{
+    struct sigaction ignore { };
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &g_previousFileSizeAction);
+}
 
 } // namespace
 
-std::unique_ptr<ProcessEnd> makeImmediateProcessEnd()
+ProgramEnd::ProgramEnd()
 {
-    return std::make_unique<ImmediateProcessEnd>();
+    g_programEnd = this;
+    [[maybe_unused]] static const bool exitHooked = std::atexit(&ProgramEnd::onProcessExit) == 0;
+    ignoreFileSizeSignal();
+    // Without the socket the signals keep their default action: better than a
+    // handler that has nowhere to leave its byte.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_signalSocket) == 0)
+        routeSignals();
+}
+
+ProgramEnd::~ProgramEnd()
+{
+    m_routes.reset();
+    if (g_signalSocket[0] >= 0) {
+        for (std::size_t i = 0; i < kRoutedSignals.size(); ++i)
+            ::sigaction(kRoutedSignals[i], &g_previousRouted[i], nullptr);
+        ::close(g_signalSocket[0]);
+        ::close(g_signalSocket[1]);
+        g_signalSocket[0] = g_signalSocket[1] = -1;
+    }
+    ::sigaction(SIGXFSZ, &g_previousFileSizeAction, nullptr);
+    g_programEnd = nullptr;
+}
+
+void ProgramEnd::connectExitPath(std::function<void()> exitPath)
+{
+    m_exitPath = std::move(exitPath);
+    m_routes = std::make_unique<QObject>();
+    if (g_signalSocket[1] >= 0) {
+        auto* notifier
+            = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, m_routes.get());
+        QObject::connect(notifier, &QSocketNotifier::activated, m_routes.get(), [this] {
+            takeSignalBytes();
+            m_exitPath();
+        });
+    }
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_routes.get(),
+        [this] { m_exitPath(); });
+}
+
+void ProgramEnd::endProcess()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    if (m_processExiting)
+        return;
+    std::_Exit(EXIT_SUCCESS);
+}
+
+void ProgramEnd::onProcessExit()
+{
+    ProgramEnd* end = g_programEnd;
+    if (!end || !end->m_exitPath)
+        return;
+    end->m_processExiting = true;
+    end->m_exitPath();
+}
+
+void ProgramEnd::takeSignalBytes()
+{
+    // Every signal that came so far is answered by this one run of the exit path.
+    char bytes[64];
+    while (::read(g_signalSocket[1], bytes, sizeof bytes) > 0) { }
 }
 
 } // namespace glossmill

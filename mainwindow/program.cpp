@@ -7,46 +7,16 @@
 #include "mainwindow/program_state.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace glossmill {
-namespace {
-
-int g_signalSocket[2] = {-1, -1};
-
-void onTerminationSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(g_signalSocket[0], &byte, 1);
-}
-
-// SIGTERM, SIGINT and SIGHUP end the program the way its Exit command does. The
-// handler only writes a byte; the event loop picks it up.
-void routeTerminationSignals(MainWindow& window)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSocket) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window,
-        [&window] { window.savePreferencesAndQuit(); });
-    struct sigaction action { };
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-}
-
-} // namespace
 
 int runProgram(
     int argc, char** argv, const Edition& edition, std::unique_ptr<FileDialog> fileDialog)
 {
-    QApplication app(argc, argv);
+    // First of all: the main window writes the preferences file while it is
+    // built, and no signal may end the program between that and its way out.
+    ProgramEnd programEnd;
+    QApplication application(argc, argv);
     QApplication::setApplicationName(edition.programName);
     QApplication::setApplicationVersion(edition.version);
     QApplication::setOrganizationName(QStringLiteral("Quorvane Software"));
@@ -54,14 +24,9 @@ int runProgram(
     ui::installFontSubstitutions();
 
     ProgramState state;
-    const std::unique_ptr<ProcessEnd> processEnd = makeImmediateProcessEnd();
     QtMessageBox messageBox;
-    MainWindow window(edition, state, {*processEnd, messageBox, fileDialog.get()});
-
-    routeTerminationSignals(window);
-    // The end of the desktop session quits the application.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
-        [&window] { window.savePreferencesAndQuit(); });
+    MainWindow window(edition, state, {programEnd, messageBox, fileDialog.get()});
+    programEnd.connectExitPath([&window] { window.savePreferencesAndQuit(); });
 
     window.show();
     return QApplication::exec();

@@ -1,0 +1,84 @@
+// The programs on an X display of their own: what happens to the preferences and
+// to the clipboard when the program ends there.
+#include "program_runs.h"
+#include "x_display.h"
+
+#include "textfiles/testing/file_bytes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace glossmill::testing {
+namespace {
+
+std::string g_program;
+
+const std::string kPreferences = "cutup Preferences.dat";
+const std::string kSavedLayout = " 47  23 a\r\n";
+
+class OnDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_display.running())
+            GTEST_SKIP() << "no Xvfb to show the program on";
+        ASSERT_TRUE(m_client.connected());
+    }
+
+    ProgramRun& start(Launch launch = {})
+    {
+        launch.folder = m_folder.path();
+        launch.display = m_display.name();
+        return m_run.emplace(g_program, launch);
+    }
+
+    // The program's first window, once it has the given number of them.
+    xcb_window_t waitForWindows(std::size_t count)
+    {
+        std::vector<xcb_window_t> windows;
+        const bool shown = waitUntil([&] {
+            windows = m_client.windowsOf(m_run->pid());
+            return windows.size() >= count;
+        });
+        EXPECT_TRUE(shown) << count << " windows";
+        return windows.empty() ? XCB_NONE : windows.front();
+    }
+
+    PrivateDisplay m_display;
+    XClient m_client {m_display.name()};
+    TemporaryFolder m_folder;
+    FolderWatch m_watch {m_folder.path()};
+    std::optional<ProgramRun> m_run;
+};
+
+TEST_F(OnDisplayTest, losingTheDisplaySavesThePreferencesOnce)
+{
+    start();
+    waitForWindows(1);
+
+    m_display.end();
+
+    // Qt ends the program with a status of its own; what counts is the file.
+    EXPECT_THAT(m_run->waitForEnd(), ::testing::StartsWith("exit status"));
+    EXPECT_EQ(readBytes(m_folder.path(kPreferences)), kSavedLayout);
+    EXPECT_EQ(m_watch.writes(kPreferences), 2);
+}
+
+} // namespace
+} // namespace glossmill::testing
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " [googletest options] PROGRAM\n";
+        return 2;
+    }
+    glossmill::testing::g_program = argv[1];
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,175 @@
+#include "program_runs.h"
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace glossmill::testing {
+namespace {
+
+std::vector<std::string> programEnvironment(const Launch& launch)
+{
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        if (variable.rfind("QT_QPA_PLATFORM=", 0) != 0 && variable.rfind("DISPLAY=", 0) != 0)
+            variables.push_back(variable);
+    }
+    if (launch.display.empty()) {
+        variables.push_back("QT_QPA_PLATFORM=offscreen");
+    } else {
+        variables.push_back("QT_QPA_PLATFORM=xcb");
+        variables.push_back("DISPLAY=" + launch.display);
+    }
+    return variables;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> result;
+    for (std::string& s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+} // namespace
+
+ProgramRun::ProgramRun(const std::string& program, const Launch& launch)
+{
+    std::vector<std::string> environment = programEnvironment(launch);
+    std::vector<char*> envp = pointers(environment);
+    // The program starts in another folder.
+    std::vector<std::string> arguments {std::filesystem::absolute(program).string()};
+    std::vector<char*> argv = pointers(arguments);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int s : launch.blockedSignals)
+        sigaddset(&blocked, s);
+
+    // Everything stays blocked until the child has its own mask: a signal sent
+    // the moment fork() returns must already find it there.
+    sigset_t everything;
+    sigset_t previous;
+    sigfillset(&everything);
+    ::pthread_sigmask(SIG_SETMASK, &everything, &previous);
+    m_pid = ::fork();
+    if (m_pid != 0)
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (m_pid < 0)
+        throw std::runtime_error("fork failed");
+    if (m_pid == 0) {
+        // Only async-signal-safe calls from here on.
+        struct sigaction standard { };
+        standard.sa_handler = SIG_DFL;
+        for (int s : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ})
+            ::sigaction(s, &standard, nullptr);
+        ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
+        if (launch.fileSizeLimit) {
+            const rlimit limit {*launch.fileSizeLimit, *launch.fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (::chdir(launch.folder.c_str()) == 0)
+            ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+void ProgramRun::signal(int signal) const
+{
+    ::kill(m_pid, signal);
+}
+
+std::string ProgramRun::waitForEnd()
+{
+    int status = 0;
+    if (!waitUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }))
+        return "still running";
+    m_pid = -1;
+    if (WIFEXITED(status))
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return std::string("killed by SIG") + ::sigabbrev_np(WTERMSIG(status));
+    return "ended oddly";
+}
+
+FolderWatch::FolderWatch(const std::string& folder)
+    : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (m_fd < 0 || ::inotify_add_watch(m_fd, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
+        throw std::runtime_error("cannot watch " + folder);
+}
+
+FolderWatch::~FolderWatch()
+{
+    ::close(m_fd);
+}
+
+bool FolderWatch::waitForWrite(const std::string& name)
+{
+    const int wanted = m_writes[name] + 1;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (m_writes[name] < wanted) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        take(static_cast<int>(left.count()));
+    }
+    return true;
+}
+
+int FolderWatch::writes(const std::string& name)
+{
+    take(0);
+    return m_writes[name];
+}
+
+void FolderWatch::take(int timeoutMs)
+{
+    pollfd ready {m_fd, POLLIN, 0};
+    if (::poll(&ready, 1, timeoutMs) <= 0)
+        return;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+        if (length <= 0)
+            return;
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0)
+                ++m_writes[event->name];
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+} // namespace glossmill::testing

@@ -1,0 +1,72 @@
+// Test support for running the real programs as the desktop runs them: started
+// in a folder of their own with what a launcher may hand down (blocked signals,
+// a file-size limit), watched while they write, signalled and waited for.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glossmill::testing {
+
+// Long enough for a loaded machine; reached only when something is broken.
+inline constexpr std::chrono::seconds kPatience {60};
+
+struct Launch {
+    std::string folder;
+    // Blocked when the program starts; a signal sent to it early stays pending.
+    std::vector<int> blockedSignals;
+    std::optional<rlim_t> fileSizeLimit;
+    // ":N" for an X display; empty for Qt's offscreen platform.
+    std::string display;
+};
+
+class ProgramRun {
+public:
+    ProgramRun(const std::string& program, const Launch& launch);
+    // Kills a program that is still running.
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    void signal(int signal) const;
+    // How the program ended: "exit status 0", "killed by SIGTERM", ... or
+    // "still running" after kPatience.
+    std::string waitForEnd();
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Counts the completed writes of each file in a folder: a file renamed into
+// place or closed after writing.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Waits for one more write of name; false when none came in time.
+    bool waitForWrite(const std::string& name);
+    // The writes of name so far.
+    int writes(const std::string& name);
+
+private:
+    void take(int timeoutMs);
+
+    int m_fd = -1;
+    std::map<std::string, int> m_writes;
+};
+
+// Checks condition every few milliseconds until it holds or kPatience is over.
+bool waitUntil(const std::function<bool()>& condition);
+
+} // namespace glossmill::testing
