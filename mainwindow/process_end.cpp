@@ -1,6 +1,8 @@
 #include "mainwindow/process_end.h"
 
-#include <QCoreApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QSocketNotifier>
 
 #include <array>
@@ -58,6 +60,32 @@ void ignoreFileSizeSignal()
     ::sigaction(SIGXFSZ, &ignore, &g_previousFileSizeAction);
 }
 
+// Keeps every event from the program's objects while the application object is
+// destroyed: nothing of the program runs after its way out.
+class EventBarrier final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent*) override { return true; }
+};
+
+// A text box puts its copy on the clipboard unrendered, and renders it only when
+// another program asks for it, with the help of the fonts; at the hand-over to
+// the clipboard manager the application object, and with it the fonts, is
+// already gone, and Qt gives up the process. So the copy is rendered now. The
+// primary selection is not handed over; it is given up instead, unrendered.
+void renderClipboard(QClipboard& clipboard)
+{
+    if (clipboard.supportsSelection() && clipboard.ownsSelection())
+        clipboard.clear(QClipboard::Selection);
+    const QMimeData* held = clipboard.ownsClipboard() ? clipboard.mimeData() : nullptr;
+    if (!held)
+        return;
+    auto rendered = std::make_unique<QMimeData>();
+    for (const QString& format : held->formats())
+        rendered->setData(format, held->data(format));
+    clipboard.setMimeData(rendered.release());
+}
+
 } // namespace
 
 ProgramEnd::ProgramEnd()
@@ -85,6 +113,11 @@ ProgramEnd::~ProgramEnd()
     g_programEnd = nullptr;
 }
 
+void ProgramEnd::adoptApplication(std::unique_ptr<QCoreApplication> application)
+{
+    m_application = std::move(application);
+}
+
 void ProgramEnd::connectExitPath(std::function<void()> exitPath)
 {
     m_exitPath = std::move(exitPath);
@@ -108,6 +141,15 @@ void ProgramEnd::endProcess()
     std::fflush(nullptr);
     if (m_processExiting)
         return;
+    if (m_application) {
+        // On X11 Qt hands the clipboard that the program owns to the clipboard
+        // manager when the application object goes, and only then.
+        if (qobject_cast<QGuiApplication*>(m_application.get()))
+            renderClipboard(*QGuiApplication::clipboard());
+        m_application->installEventFilter(new EventBarrier(m_application.get()));
+        m_application.reset();
+        std::fflush(nullptr);
+    }
     std::_Exit(EXIT_SUCCESS);
 }
 

@@ -14,13 +14,16 @@
 // does an exit() of the process that went around it: Qt ends the process that
 // way when the display connection breaks.
 //
-// Its end flushes the standard streams and ends the process at once with status
-// 0: no destructor, handler or slot of the program runs after it.
+// Its end destroys the application object before the process ends, with every
+// event to the program's objects stopped, so that Qt hands a clipboard that the
+// program owns over to the desktop's clipboard manager; then the process ends at
+// once with status 0. No destructor, handler or slot of the program runs after it.
 #pragma once
 
 #include <functional>
 #include <memory>
 
+class QCoreApplication;
 class QObject;
 
 namespace glossmill {
@@ -45,20 +48,26 @@ public:
     // path any more.
     ~ProgramEnd() override;
 
+    // The application object, made after the signals are routed; the end
+    // destroys it before the process ends.
+    void adoptApplication(std::unique_ptr<QCoreApplication> application);
+
     // Needs an application object. From now on exitPath runs in the event loop
     // for every routed signal, also one that came before this call, and when the
     // application quits; and at once from an exit() of the process, which then
     // goes on with its own status.
     void connectExitPath(std::function<void()> exitPath);
 
-    // Flushes the standard streams and ends the process with status 0. From
-    // inside an exit() of the process it only flushes and returns: exit() ends it.
+    // Flushes the standard streams, stops the program's events, destroys the
+    // application object and ends the process with status 0. From inside an
+    // exit() of the process it only flushes and returns: exit() ends it.
     void endProcess() override;
 
 private:
     static void onProcessExit();
     void takeSignalBytes();
 
+    std::unique_ptr<QCoreApplication> m_application;
     // Parent and context of the routes into the event loop; gone, they are cut.
     std::unique_ptr<QObject> m_routes;
     std::function<void()> m_exitPath;

@@ -16,7 +16,7 @@ int runProgram(
     // First of all: the main window writes the preferences file while it is
     // built, and no signal may end the program between that and its way out.
     ProgramEnd programEnd;
-    QApplication application(argc, argv);
+    programEnd.adoptApplication(std::make_unique<QApplication>(argc, argv));
     QApplication::setApplicationName(edition.programName);
     QApplication::setApplicationVersion(edition.version);
     QApplication::setOrganizationName(QStringLiteral("Quorvane Software"));

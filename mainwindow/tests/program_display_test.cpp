@@ -21,6 +21,10 @@ std::string g_program;
 const std::string kPreferences = "cutup Preferences.dat";
 const std::string kSavedLayout = " 47  23 a\r\n";
 
+constexpr xcb_keysym_t kKeyA = 0x61;
+constexpr xcb_keysym_t kKeyC = 0x63;
+constexpr xcb_keysym_t kBackSpace = 0xff08;
+
 class OnDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,6 +69,47 @@ TEST_F(OnDisplayTest, losingTheDisplaySavesThePreferencesOnce)
 
     // Qt ends the program with a status of its own; what counts is the file.
     EXPECT_THAT(m_run->waitForEnd(), ::testing::StartsWith("exit status"));
+    EXPECT_EQ(readBytes(m_folder.path(kPreferences)), kSavedLayout);
+    EXPECT_EQ(m_watch.writes(kPreferences), 2);
+}
+
+TEST_F(OnDisplayTest, textCopiedFromTheDocumentOutlivesTheProgramInTheClipboardManager)
+{
+    ASSERT_TRUE(m_client.becomeClipboardManager());
+    start();
+    const xcb_window_t window = waitForWindows(1);
+    m_client.focus(window);
+    m_client.typeKey(window, XCB_MOD_MASK_CONTROL, kKeyA);
+    for (const char letter : std::string("copied"))
+        m_client.typeKey(window, 0, static_cast<xcb_keysym_t>(letter));
+    m_client.typeKey(window, XCB_MOD_MASK_CONTROL, kKeyA);
+    m_client.typeKey(window, XCB_MOD_MASK_CONTROL, kKeyC);
+    ASSERT_TRUE(waitUntil([&] { return m_client.selectionOwner("CLIPBOARD") != XCB_NONE; }));
+
+    m_run->signal(SIGTERM);
+    const std::optional<std::string> saved = m_client.saveClipboardOnRequest();
+
+    EXPECT_EQ(saved, "copied") << "nullopt: the program asked no clipboard manager to save";
+    EXPECT_EQ(m_run->waitForEnd(), "exit status 0");
+    EXPECT_EQ(readBytes(m_folder.path(kPreferences)), kSavedLayout);
+}
+
+// A save past the file-size limit fails and shows its warning box, whose event
+// loop then runs inside the main window's: the end must reach through it. Only
+// for a program that saves on Alt+Backspace.
+TEST_F(OnDisplayTest, aSignalWhileAWarningIsOpenStillEndsThroughTheExitPath)
+{
+    Launch launch;
+    launch.fileSizeLimit = 64;
+    start(launch);
+    const xcb_window_t window = waitForWindows(1);
+    m_client.focus(window);
+    m_client.typeKey(window, XCB_MOD_MASK_1, kBackSpace);
+    waitForWindows(2);
+
+    m_run->signal(SIGTERM);
+
+    EXPECT_EQ(m_run->waitForEnd(), "exit status 0");
     EXPECT_EQ(readBytes(m_folder.path(kPreferences)), kSavedLayout);
     EXPECT_EQ(m_watch.writes(kPreferences), 2);
 }

@@ -1,7 +1,5 @@
 #include "x_display.h"
 
-#include "program_runs.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -132,6 +130,146 @@ std::vector<xcb_window_t> XClient::windowsOf(pid_t pid)
             found.push_back(children[i]);
     }
     return found;
+}
+
+void XClient::focus(xcb_window_t window)
+{
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+}
+
+xcb_keycode_t XClient::keycodeOf(xcb_keysym_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto mapping = own(xcb_get_keyboard_mapping_reply(m_connection,
+        xcb_get_keyboard_mapping(
+            m_connection, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr));
+    if (!mapping)
+        return 0;
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    for (int code = 0; code < count; ++code) {
+        if (keysyms[code * mapping->keysyms_per_keycode] == keysym)
+            return static_cast<xcb_keycode_t>(setup->min_keycode + code);
+    }
+    return 0;
+}
+
+void XClient::typeKey(xcb_window_t window, std::uint16_t modifiers, xcb_keysym_t keysym)
+{
+    xcb_key_press_event_t event {};
+    event.detail = keycodeOf(keysym);
+    event.time = serverTime();
+    event.root = m_screen->root;
+    event.event = window;
+    event.child = XCB_NONE;
+    event.same_screen = 1;
+    event.state = modifiers;
+    for (const std::uint8_t type : {std::uint8_t {XCB_KEY_PRESS}, std::uint8_t {XCB_KEY_RELEASE}}) {
+        event.response_type = type;
+        xcb_send_event(m_connection, 0, window,
+            type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+            reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(m_connection);
+}
+
+xcb_window_t XClient::selectionOwner(const char* selection)
+{
+    auto reply = own(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, atom(selection)), nullptr));
+    return reply ? reply->owner : XCB_NONE;
+}
+
+xcb_window_t XClient::ownWindow()
+{
+    if (m_window == XCB_NONE) {
+        m_window = xcb_generate_id(m_connection);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_screen->root, 0, 0, 1, 1,
+            0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    }
+    return m_window;
+}
+
+xcb_timestamp_t XClient::serverTime()
+{
+    // A property change is stamped with the server's time.
+    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, ownWindow(), atom("GLOSSMILL_CLOCK"),
+        XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(m_connection);
+    auto notify = own(waitForEvent(XCB_PROPERTY_NOTIFY));
+    return notify ? reinterpret_cast<xcb_property_notify_event_t*>(notify.get())->time
+                  : XCB_CURRENT_TIME;
+}
+
+bool XClient::becomeClipboardManager()
+{
+    xcb_set_selection_owner(m_connection, ownWindow(), atom("CLIPBOARD_MANAGER"), serverTime());
+    return selectionOwner("CLIPBOARD_MANAGER") == m_window;
+}
+
+std::optional<std::string> XClient::saveClipboardOnRequest()
+{
+    const xcb_atom_t saveTargets = atom("SAVE_TARGETS");
+    Owned<xcb_generic_event_t> event = own(waitForEvent(XCB_SELECTION_REQUEST));
+    if (!event)
+        return std::nullopt;
+    const auto request = *reinterpret_cast<xcb_selection_request_event_t*>(event.get());
+    if (request.target != saveTargets)
+        return std::nullopt;
+
+    // Qt can sleep through a request that comes while it waits for the answer
+    // to its own (QTBUG-56456), so the request is made again until one is served.
+    const xcb_atom_t saved = atom("GLOSSMILL_SAVED");
+    Owned<xcb_generic_event_t> notify = own<xcb_generic_event_t>(nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!notify && std::chrono::steady_clock::now() < deadline) {
+        xcb_convert_selection(
+            m_connection, m_window, atom("CLIPBOARD"), atom("UTF8_STRING"), saved, request.time);
+        xcb_flush(m_connection);
+        notify = own(waitForEvent(XCB_SELECTION_NOTIFY, std::chrono::milliseconds(500)));
+    }
+    std::optional<std::string> text;
+    if (notify && reinterpret_cast<xcb_selection_notify_event_t*>(notify.get())->property != 0) {
+        auto property = own(xcb_get_property_reply(m_connection,
+            xcb_get_property(
+                m_connection, 1, m_window, saved, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+            nullptr));
+        if (property)
+            text.emplace(static_cast<const char*>(xcb_get_property_value(property.get())),
+                static_cast<std::size_t>(xcb_get_property_value_length(property.get())));
+    }
+
+    xcb_selection_notify_event_t answer {};
+    answer.response_type = XCB_SELECTION_NOTIFY;
+    answer.time = request.time;
+    answer.requestor = request.requestor;
+    answer.selection = request.selection;
+    answer.target = request.target;
+    answer.property = request.property;
+    xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+        reinterpret_cast<const char*>(&answer));
+    xcb_flush(m_connection);
+    return text;
+}
+
+xcb_generic_event_t* XClient::waitForEvent(std::uint8_t type, std::chrono::milliseconds patience)
+{
+    pollfd ready {xcb_get_file_descriptor(m_connection), POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == type)
+                return event;
+            std::free(event);
+        }
+        if (xcb_connection_has_error(m_connection))
+            return nullptr;
+        ::poll(&ready, 1, 100);
+    }
+    return nullptr;
 }
 
 } // namespace glossmill::testing

@@ -1,12 +1,17 @@
 // Test support for a program on an X display of its own: a private X server, and
-// an X client that finds the program's windows.
+// an X client that finds the program's windows, types into them and stands in
+// for the desktop's clipboard manager.
 #pragma once
+
+#include "program_runs.h"
 
 #include <xcb/xcb.h>
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,12 +50,32 @@ public:
 
     // The mapped top-level windows of a process.
     std::vector<xcb_window_t> windowsOf(pid_t pid);
+    void focus(xcb_window_t window);
+    // Presses and releases a key with the modifiers held (XCB_MOD_MASK_CONTROL,
+    // XCB_MOD_MASK_1 for Alt), as events sent to the window.
+    void typeKey(xcb_window_t window, std::uint16_t modifiers, xcb_keysym_t keysym);
+    xcb_window_t selectionOwner(const char* selection);
+
+    // Owns CLIPBOARD_MANAGER, as the desktop's clipboard manager does.
+    bool becomeClipboardManager();
+    // Waits for a client's request to save the clipboard (SAVE_TARGETS), fetches
+    // the clipboard's text from it and answers; nullopt when none came.
+    std::optional<std::string> saveClipboardOnRequest();
 
 private:
     xcb_atom_t atom(const char* name);
+    // The server's clock now. Qt owns a selection only with a real time (a
+    // user's key carries one), so the keys sent here carry one too.
+    xcb_timestamp_t serverTime();
+    xcb_window_t ownWindow();
+    xcb_keycode_t keycodeOf(xcb_keysym_t keysym);
+    // The next event of a type, others dropped; nullptr when none came in time.
+    xcb_generic_event_t* waitForEvent(
+        std::uint8_t type, std::chrono::milliseconds patience = kPatience);
 
     xcb_connection_t* m_connection = nullptr;
     xcb_screen_t* m_screen = nullptr;
+    xcb_window_t m_window = XCB_NONE;
 };
 
 } // namespace glossmill::testing
