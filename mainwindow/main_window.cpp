@@ -237,6 +237,16 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     applyResizeRule();
 }
 
+// The window manager frames the window only after its first Resize, and moves it
+// into the frame without a Resize: the outer size that the rule is about changes
+// then. The rule gives the same box for the same outer size, so applying it on
+// every move costs nothing else.
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    applyResizeRule();
+}
+
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <iostream>
 #include <optional>
@@ -92,6 +93,41 @@ TEST_F(OnDisplayTest, textCopiedFromTheDocumentOutlivesTheProgramInTheClipboardM
     EXPECT_EQ(saved, "copied") << "nullopt: the program asked no clipboard manager to save";
     EXPECT_EQ(m_run->waitForEnd(), "exit status 0");
     EXPECT_EQ(readBytes(m_folder.path(kPreferences)), kSavedLayout);
+}
+
+// A window manager frames the window after the program's first Resize and moves
+// it into the frame; the box must still end up fitted to the outer size, frame
+// included: its height is that less 2222 twips.
+TEST_F(OnDisplayTest, documentBoxIsFittedToTheWindowManagersFrameFromTheStart)
+{
+    const std::string windowManager = findOnPath("openbox");
+    if (windowManager.empty())
+        GTEST_SKIP() << "no openbox to frame the window";
+    Launch managed;
+    managed.folder = m_folder.path();
+    managed.display = m_display.name();
+    ProgramRun frames(windowManager, managed);
+    ASSERT_TRUE(waitUntil([&] { return m_client.hasWindowManager(); }));
+    start();
+    const xcb_window_t window = waitForWindows(1);
+    std::optional<FrameExtents> frame;
+    ASSERT_TRUE(waitUntil([&] { return (frame = m_client.frameExtents(window)).has_value(); }));
+    ASSERT_GT(frame->top + frame->bottom, 0U);
+
+    constexpr std::uint32_t kBoxBackground = 0x000040;
+    constexpr int kColumnInsideTheBox = 100;
+    double expected = 0;
+    int shown = 0;
+    const bool fitted = waitUntil([&] {
+        const int outerHeight
+            = m_client.height(window) + static_cast<int>(frame->top + frame->bottom);
+        expected = (outerHeight * 15 - 2222) / 15.0;
+        const auto rows = m_client.rowsOfColour(window, kColumnInsideTheBox, kBoxBackground);
+        shown = rows ? rows->second - rows->first + 1 : 0;
+        // The box's own border may or may not show the background.
+        return std::abs(shown - expected) <= 3;
+    });
+    EXPECT_TRUE(fitted) << "box " << shown << " px high, " << expected << " expected";
 }
 
 // A save past the file-size limit fails and shows its warning box, whose event

@@ -66,6 +66,9 @@ private:
     std::map<std::string, int> m_writes;
 };
 
+// The full name of a program found on PATH; empty when there is none.
+std::string findOnPath(const std::string& name);
+
 // Checks condition every few milliseconds until it holds or kPatience is over.
 bool waitUntil(const std::function<bool()>& condition);
 

@@ -107,27 +107,88 @@ xcb_atom_t XClient::atom(const char* name)
     return reply ? reply->atom : xcb_atom_t {XCB_ATOM_NONE};
 }
 
-std::vector<xcb_window_t> XClient::windowsOf(pid_t pid)
+std::vector<std::uint32_t> XClient::cardinals(xcb_window_t window, const char* property)
 {
-    std::vector<xcb_window_t> found;
-    auto tree = own(
-        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_screen->root), nullptr));
+    auto reply = own(xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 0, window, atom(property), XCB_ATOM_CARDINAL, 0, 16),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<std::uint32_t>(
+        values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+void XClient::collectWindows(
+    xcb_window_t parent, pid_t pid, int depth, std::vector<xcb_window_t>& found)
+{
+    auto tree
+        = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr));
     if (!tree)
-        return found;
-    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        return;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         auto attributes = own(xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
-        auto property = own(xcb_get_property_reply(m_connection,
-            xcb_get_property(m_connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
-            nullptr));
-        if (property && xcb_get_property_value_length(property.get()) == 4
-            && *static_cast<std::uint32_t*>(xcb_get_property_value(property.get()))
-                == static_cast<std::uint32_t>(pid))
+        if (cardinals(children[i], "_NET_WM_PID") == std::vector {static_cast<std::uint32_t>(pid)})
             found.push_back(children[i]);
+        else if (depth > 1)
+            collectWindows(children[i], pid, depth - 1, found);
+    }
+}
+
+std::vector<xcb_window_t> XClient::windowsOf(pid_t pid)
+{
+    std::vector<xcb_window_t> found;
+    // A window manager puts each window into a frame of its own.
+    collectWindows(m_screen->root, pid, 2, found);
+    return found;
+}
+
+bool XClient::hasWindowManager()
+{
+    auto reply = own(xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 0, m_screen->root, atom("_NET_SUPPORTING_WM_CHECK"),
+            XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    return reply && xcb_get_property_value_length(reply.get()) == 4;
+}
+
+std::optional<FrameExtents> XClient::frameExtents(xcb_window_t window)
+{
+    const std::vector<std::uint32_t> values = cardinals(window, "_NET_FRAME_EXTENTS");
+    if (values.size() != 4)
+        return std::nullopt;
+    return FrameExtents {values[0], values[1], values[2], values[3]};
+}
+
+int XClient::height(xcb_window_t window)
+{
+    auto geometry = own(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    return geometry ? geometry->height : 0;
+}
+
+std::optional<std::pair<int, int>> XClient::rowsOfColour(
+    xcb_window_t window, int x, std::uint32_t rgb)
+{
+    const int rows = height(window);
+    auto image = own(xcb_get_image_reply(m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(x),
+            0, 1, static_cast<std::uint16_t>(rows), ~0U),
+        nullptr));
+    if (!image || xcb_get_image_data_length(image.get()) != rows * 4)
+        return std::nullopt;
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
+    std::optional<std::pair<int, int>> found;
+    for (int row = 0; row < rows; ++row) {
+        if ((pixels[row] & 0xffffffU) != rgb)
+            continue;
+        if (!found)
+            found.emplace(row, row);
+        found->second = row;
     }
     return found;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glossmill::testing {
@@ -39,6 +40,13 @@ private:
     std::string m_name;
 };
 
+struct FrameExtents {
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    std::uint32_t top = 0;
+    std::uint32_t bottom = 0;
+};
+
 class XClient {
 public:
     explicit XClient(const std::string& display);
@@ -48,8 +56,17 @@ public:
 
     bool connected() const { return m_connection != nullptr; }
 
-    // The mapped top-level windows of a process.
+    // The mapped top-level windows of a process, also those that a window
+    // manager has put into a frame.
     std::vector<xcb_window_t> windowsOf(pid_t pid);
+    bool hasWindowManager();
+    // What the window manager says its frame adds around the window.
+    std::optional<FrameExtents> frameExtents(xcb_window_t window);
+    // The window's own height, without a frame.
+    int height(xcb_window_t window);
+    // The first and the last row where the window's pixel column x has the
+    // colour (0xRRGGBB); nullopt when it has it nowhere. Needs 32-bit pixels.
+    std::optional<std::pair<int, int>> rowsOfColour(xcb_window_t window, int x, std::uint32_t rgb);
     void focus(xcb_window_t window);
     // Presses and releases a key with the modifiers held (XCB_MOD_MASK_CONTROL,
     // XCB_MOD_MASK_1 for Alt), as events sent to the window.
@@ -64,6 +81,9 @@ public:
 
 private:
     xcb_atom_t atom(const char* name);
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* property);
+    void collectWindows(
+        xcb_window_t parent, pid_t pid, int depth, std::vector<xcb_window_t>& found);
     // The server's clock now. Qt owns a selection only with a real time (a
     // user's key carries one), so the keys sent here carry one too.
     xcb_timestamp_t serverTime();
