@@ -10,6 +10,7 @@
 #include "mainwindow/program_state.h"
 #include "mainwindow/resize_rule.h"
 #include "mainwindow/window_buffer.h"
+#include "settings/one_line_box.h"
 #include "textfiles/number_text.h"
 
 #include <QCloseEvent>
@@ -93,6 +94,7 @@ void MainWindow::createToolRow()
     palette.setColor(QPalette::Text, ui::systemColour(8));
     m_wordCountBox->setPalette(palette);
     m_wordCountBox->setMaxLength(3);
+    m_wordCountBox->setValidator(new OneLineValidator(m_wordCountBox));
     m_wordCountBox->setToolTip(QStringLiteral("Number of Cuts to be made"));
     m_wordCountBox->setAccessibleName(QStringLiteral("Number of Cuts to be made"));
     connect(m_wordCountBox, &QLineEdit::textChanged, this, &MainWindow::onWordCountChanged);

@@ -4,6 +4,7 @@
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "look/twips.h"
+#include "settings/one_line_box.h"
 #include "textfiles/number_text.h"
 #include "textfiles/settings.h"
 
@@ -35,7 +36,8 @@ const QColor kOutOfRangeBackground(128, 0, 0);
 // A longer text that the program sets stays whole, which QLineEdit::setMaxLength
 // would cut. setText() clears the box's modified flag before the text is
 // validated, so an unmodified box means the program (or an undo back to what the
-// program set) is speaking, and a modified one means the user is.
+// program set) is speaking, and a modified one means the user is. Line breaks
+// are taken out first, so they count for nothing.
 class TypedLengthLimit final : public QValidator {
 public:
     TypedLengthLimit(QLineEdit& box, int limit)
@@ -50,6 +52,7 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
+        joinLines(input, pos);
         // A text that is already too long may shrink or be retyped in place, not grow.
         const qsizetype allowed = std::max<qsizetype>(m_limit, m_lastText.size());
         if (!m_box.isModified() || input.size() <= allowed)
@@ -160,6 +163,7 @@ void SettingsWindow::createControls()
 
     m_mashCountBox->setValidator(new TypedLengthLimit(*m_mashCountBox, kCutNumberMaxLength));
     m_ratioBox->setValidator(new TypedLengthLimit(*m_ratioBox, kLengthMaxLength));
+    m_symbolBox->setValidator(new OneLineValidator(m_symbolBox));
     m_mashCountLabel->setBuddy(m_mashCountBox);
     m_ratioLabel->setBuddy(m_ratioBox);
     m_symbolLabel->setBuddy(m_symbolBox);

@@ -266,6 +266,26 @@ TEST_F(MainWindowTest, countBoxTakesThreeCharacters)
     EXPECT_EQ(state().settings.wordCount, 123);
 }
 
+TEST_F(MainWindowTest, countBoxKeepsAPasteOfSeveralLinesOnOneLine)
+{
+    struct Paste {
+        const char* pasted;
+        const char* expected;
+        int count;
+    };
+    // The box takes three characters of a paste before it joins the lines.
+    const Paste cases[]
+        = {{"12\n34", "12", 12}, {"4\n5", "4 5", 4}, {"1\r\n2", "1", 1}, {"\r\n7", "7", 7}};
+    MainWindow& w = open(fullEdition());
+    for (const Paste& paste : cases) {
+        w.wordCountBox().selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(paste.pasted));
+        w.wordCountBox().paste();
+        EXPECT_EQ(w.wordCountBox().text().toStdString(), paste.expected) << paste.pasted;
+        EXPECT_EQ(state().settings.wordCount, paste.count) << paste.pasted;
+    }
+}
+
 TEST_F(MainWindowTest, exitWritesThePreferencesOnceAndEnds)
 {
     MainWindow& w = showActive(fullEdition());

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -215,6 +217,21 @@ TEST_F(PreferencesTest, saveKeepsWhatWasTypedIntoTheWindow)
     SettingsWindowHost nextHost(nextRun, [] {});
     Preferences(nextRun, nextHost, path()).load();
     EXPECT_EQ(nextRun.spaceSymbol, "x");
+}
+
+TEST_F(PreferencesTest, linesPastedIntoTheSymbolBoxAreSavedOnOneLineAndReadBackWhole)
+{
+    m_preferences.load();
+    QLineEdit* symbol = m_host.window().symbolBox();
+    symbol->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny\r\n"));
+    symbol->paste();
+
+    m_preferences.save();
+    EXPECT_EQ(readBytes(path()), " 47  23 x y\r\n");
+    m_settings = Settings {};
+    m_preferences.load();
+    expectRecord(47, 23, "x y");
 }
 
 TEST_F(PreferencesTest, defaultNameIsOpenedInTheWorkingFolder)

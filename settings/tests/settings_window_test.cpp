@@ -166,6 +166,43 @@ TEST_F(SettingsWindowTest, maximumLengthRefusesTypedAndCutsPastedCharacters)
     EXPECT_EQ(m_settings.spaceSymbol, "a long text without limitand more");
 }
 
+struct PastedLines {
+    const char* box;
+    const char* pasted;
+    const char* expected; // what the box holds
+};
+
+TEST_F(SettingsWindowTest, aPasteOfSeveralLinesStaysOnOneLine)
+{
+    const PastedLines cases[] = {
+        {"txtCutNumber", "12\n34", "12 3"},
+        {"txtCutNumber", "\r\n7\r\n", "7"},
+        {"txtLength", "12\r\n34", "12 "},
+        {"txtSpace", "x\r\ny\n", "x y"},
+        {"txtSpace", "first\n\nlast", "first last"},
+    };
+    shown();
+    for (const PastedLines& paste : cases) {
+        QLineEdit* target = box(paste.box);
+        clear(target);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(paste.pasted));
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(target->text().toStdString(), paste.expected) << paste.box << " " << paste.pasted;
+    }
+    EXPECT_EQ(m_settings.mashCount, 7);
+    EXPECT_EQ(m_settings.mashRatio, 12);
+    EXPECT_EQ(m_settings.spaceSymbol, "first last");
+}
+
+// A hand-edited preferences file can hold a quoted text with a line break.
+TEST_F(SettingsWindowTest, aRecordWithALineBreakIsShownAndKeptOnOneLine)
+{
+    m_settings.spaceSymbol = "a\r\nb";
+
+    EXPECT_EQ(m_host.window().symbolBox()->text(), "a b");
+    EXPECT_EQ(m_settings.spaceSymbol, "a b");
+}
+
 TEST_F(SettingsWindowTest, pasteInTheMiddleKeepsWhatFitsOfThePastedText)
 {
     QLineEdit* target = shown().mashCountBox();
