@@ -107,7 +107,7 @@ TEST_F(OnDisplayTest, documentBoxIsFittedToTheWindowManagersFrameFromTheStart)
     managed.folder = m_folder.path();
     managed.display = m_display.name();
     ProgramRun frames(windowManager, managed);
-    ASSERT_TRUE(waitUntil([&] { return m_client.hasWindowManager(); }));
+    ASSERT_TRUE(m_client.windowManagerFrames());
     start();
     const xcb_window_t window = waitForWindows(1);
     std::optional<FrameExtents> frame;

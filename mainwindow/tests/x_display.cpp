@@ -147,13 +147,21 @@ std::vector<xcb_window_t> XClient::windowsOf(pid_t pid)
     return found;
 }
 
-bool XClient::hasWindowManager()
+bool XClient::windowManagerFrames()
 {
-    auto reply = own(xcb_get_property_reply(m_connection,
-        xcb_get_property(m_connection, 0, m_screen->root, atom("_NET_SUPPORTING_WM_CHECK"),
-            XCB_ATOM_WINDOW, 0, 1),
-        nullptr));
-    return reply && xcb_get_property_value_length(reply.get()) == 4;
+    const xcb_window_t probe = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, probe, m_screen->root, 0, 0, 10, 10, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(m_connection, probe);
+    xcb_flush(m_connection);
+    const bool framed = waitUntil([&] {
+        auto tree
+            = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, probe), nullptr));
+        return tree && tree->parent != m_screen->root;
+    });
+    xcb_destroy_window(m_connection, probe);
+    xcb_flush(m_connection);
+    return framed;
 }
 
 std::optional<FrameExtents> XClient::frameExtents(xcb_window_t window)

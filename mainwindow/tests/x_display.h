@@ -59,7 +59,10 @@ public:
     // The mapped top-level windows of a process, also those that a window
     // manager has put into a frame.
     std::vector<xcb_window_t> windowsOf(pid_t pid);
-    bool hasWindowManager();
+    // Whether a window manager frames the windows that are shown from now on:
+    // one that has only just started may not yet. Waits for it to frame a
+    // window of the client's own.
+    bool windowManagerFrames();
     // What the window manager says its frame adds around the window.
     std::optional<FrameExtents> frameExtents(xcb_window_t window);
     // The window's own height, without a frame.
