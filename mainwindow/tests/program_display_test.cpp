@@ -95,6 +95,19 @@ TEST_F(OnDisplayTest, textCopiedFromTheDocumentOutlivesTheProgramInTheClipboardM
     EXPECT_EQ(readBytes(m_folder.path(kPreferences)), kSavedLayout);
 }
 
+// ulimit -f 0, as batch and shared machines set it: no file can be written.
+TEST_F(OnDisplayTest, underAFileSizeLimitOfNothingTheWindowShowsAndTheEndIsClean)
+{
+    Launch launch;
+    launch.fileSizeLimit = 0;
+    start(launch);
+    waitForWindows(1);
+
+    m_run->signal(SIGTERM);
+
+    EXPECT_EQ(m_run->waitForEnd(), "exit status 0");
+}
+
 // A window manager frames the window after the program's first Resize and moves
 // it into the frame; the box must still end up fitted to the outer size, frame
 // included: its height is that less 2222 twips.
