@@ -36,8 +36,8 @@ const QColor kOutOfRangeBackground(128, 0, 0);
 // A longer text that the program sets stays whole, which QLineEdit::setMaxLength
 // would cut. setText() clears the box's modified flag before the text is
 // validated, so an unmodified box means the program (or an undo back to what the
-// program set) is speaking, and a modified one means the user is. Line breaks
-// are taken out first, so they count for nothing.
+// program set) is speaking, and a modified one means the user is. The lines are
+// joined first (one_line_box.h), so only what the box can hold counts.
 class TypedLengthLimit final : public QValidator {
 public:
     TypedLengthLimit(QLineEdit& box, int limit)

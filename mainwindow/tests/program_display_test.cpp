@@ -1,5 +1,6 @@
-// The programs on an X display of their own: what happens to the preferences and
-// to the clipboard when the program ends there.
+// The programs on an X display of their own: how they end there (the display
+// taken away, a clipboard to hand over, a warning box open, a file-size limit)
+// and how the document box meets a window manager's frame.
 #include "program_runs.h"
 #include "x_display.h"
 
