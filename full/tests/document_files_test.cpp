@@ -168,8 +168,9 @@ TEST_F(DocumentFileTest, opensAnyFileAsItsExactCharacters)
     const Case cases[] = {
         {"no bytes at all", "", U""},
         {"windows-1252", "\x93H\xE9\x94", U"\u201CH\u00E9\u201D"},
-        {"utf-8 spoilt by one stray byte is windows-1252 throughout", "Zw\xC3\xB6lf \xE9",
-            U"Zw\u00C3\u00B6lf \u00E9"},
+        {"utf-8 with one stray byte keeps its utf-8", "Zw\xC3\xB6lf \xE9t\xC3\xA9",
+            U"Zw\u00F6lf \u00E9t\u00E9"},
+        {"utf-16 with its byte-order mark", std::string("\xFF\xFEU\0T\0\xE9\0", 8), U"UT\u00E9"},
         {"lone LF and lone CR", "a\nb\rc\r\n\n", U"a\nb\rc\r\n\n"},
         {"no quotes of the format", "plain", U"plain"},
         {"utf-8 emoji", "\xF0\x9F\xA6\x8A!", U"🦊!"},
