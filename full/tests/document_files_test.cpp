@@ -4,6 +4,7 @@
 #include "mainwindow/document_box.h"
 #include "mainwindow/document_files.h"
 #include "textfiles/document_format.h"
+#include "textfiles/testing/file_size_limit.h"
 #include "textfiles/text_file.h"
 
 #include <QDir>
@@ -24,33 +25,6 @@ const QString kStartCaption = QStringLiteral("Tatterwick: Quorvane Software: www
 const QString kOpenTitle = QStringLiteral("Error Opening File");
 const QString kSaveTitle = QStringLiteral("Error Saving File");
 const QString kQuickSaveName = QStringLiteral("file 1.txt ");
-
-// Cuts the process's file size limit so that a write stops part-way through, as
-// on a disk that fills up while the document is being saved.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {bytes, m_previous.rlim_max};
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_previous {};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_set = false;
-};
 
 class DocumentFileTest : public WindowFixture {
 protected:
