@@ -23,7 +23,7 @@ std::optional<QString> ScriptedFileDialog::answer(
     filters.push_back(shown);
     if (answers.empty())
         return std::nullopt;
-    std::optional<QString> next = answers.front();
+    const std::optional<QString> next = std::move(answers.front());
     answers.pop_front();
     return next;
 }
