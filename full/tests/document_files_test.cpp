@@ -653,18 +653,32 @@ TEST_F(DocumentFileTest, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
     const std::u32string large(4 * kRoom, U'w');
     struct Case {
         const char* name;
+        std::function<void()> prepare; // after doc.txt has been saved
         std::function<void()> save;
         QString currentPath; // the name that the failed save had begun to write
     };
+    // A hard-linked file or one behind a symbolic link is written in place; the
+    // limit is found before the first byte all the same.
     const Case cases[] = {
-        {"save", [this] { save(); }, QStringLiteral("doc.txt")},
-        {"save as", [this] { saveAs(QStringLiteral("other.txt")); }, QStringLiteral("other.txt")},
+        {"save", [] {}, [this] { save(); }, QStringLiteral("doc.txt")},
+        {"save as", [] {}, [this] { saveAs(QStringLiteral("other.txt")); },
+            QStringLiteral("other.txt")},
+        {"save of a hard-linked file",
+            [] { std::filesystem::create_hard_link("doc.txt", "doc link.txt"); },
+            [this] { save(); }, QStringLiteral("doc.txt")},
+        {"save as over a symbolic link",
+            [] { std::filesystem::create_symlink("doc.txt", "doc symlink.txt"); },
+            [this] { saveAs(QStringLiteral("doc symlink.txt")); },
+            QStringLiteral("doc symlink.txt")},
     };
     writeBytes(path(QStringLiteral("other.txt")), "\"other\"\r\n");
     for (const Case& c : cases) {
+        for (const char* link : {"doc link.txt", "doc symlink.txt"})
+            QFile::remove(path(QString::fromLatin1(link)));
         open(fullEdition());
         setText(U"old");
         saveAs(QStringLiteral("doc.txt"));
+        c.prepare();
         const QString caption = window().windowTitle();
         const auto before = folderState();
         setText(large);
