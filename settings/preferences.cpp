@@ -20,7 +20,7 @@ Preferences::Preferences(Settings& settings, SettingsWindowHost& settingsWindow,
 void Preferences::load()
 {
     std::string bytes;
-    const FileResult read = readWholeFile(m_path, bytes);
+    const FileResult read = readWholeFile(m_path, bytes, kMaxPreferencesBytes);
     std::optional<PreferenceValues> values;
     if (read.ok())
         values = parsePreferences(fileTextToUtf8(bytes));
