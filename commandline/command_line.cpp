@@ -305,6 +305,7 @@ std::string helpText(const ProgramInfo& program)
               "               18446744073709551615): the same text, settings and seed\n"
               "               give the same cut-up on every machine. Without it every\n"
               "               run differs\n"
+              "\n"
               "N and R are read as the number boxes read them: the number at the start\n"
               "(\"12abc\" is 12), rounded to a whole number. The text is read as UTF-8, or\n"
               "as Windows-1252 where it is not valid UTF-8, and written as UTF-8; line\n"
