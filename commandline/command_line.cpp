@@ -131,7 +131,7 @@ private:
         else if (argument == "--version")
             finish(Action::ShowVersion);
         else if (m_program.opensFiles && (argument == "--words" || argument == "--mash"))
-            m_modes.push_back(argument);
+            chooseMode(argument);
         else if (m_program.opensFiles && name == "--count")
             m_count = value(argument, equals);
         else if (m_program.opensFiles && name == "--ratio")
@@ -142,6 +142,13 @@ private:
             keepForQt(argument, *option);
         else
             refuse("unknown option " + quoted(argument));
+    }
+
+    void chooseMode(const std::string& mode)
+    {
+        if (m_mode && *m_mode != mode)
+            return refuse("choose one of --words and --mash");
+        m_mode = mode;
     }
 
     // The option's value: after its "=", or else the next argument, whatever it
@@ -173,7 +180,7 @@ private:
             return refuse("cannot open " + quoted(m_files.front())
                 + ": this edition has no Open; glossmill opens files");
         }
-        if (m_modes.empty()) {
+        if (!m_mode) {
             if (m_count || m_ratio || m_seed)
                 return refuse("--count, --ratio and --seed need --words or --mash");
             if (!m_files.empty())
@@ -185,13 +192,10 @@ private:
 
     void checkFilter()
     {
-        if (m_modes.size() > 1)
-            return refuse("choose one of --words and --mash");
         if (!m_qtOptions.empty())
-            return refuse(
-                quoted(m_qtOptions.front()) + " is for the window, not for " + m_modes[0]);
+            return refuse(quoted(m_qtOptions.front()) + " is for the window, not for " + *m_mode);
         FilterOptions& filter = m_line.filter;
-        filter.mode = m_modes[0] == "--mash" ? CutUpMode::Mash : CutUpMode::Words;
+        filter.mode = *m_mode == "--mash" ? CutUpMode::Mash : CutUpMode::Words;
         if (m_ratio && filter.mode == CutUpMode::Words)
             return refuse("--ratio is for --mash only");
         const std::size_t countLength
@@ -245,7 +249,7 @@ private:
     bool m_onlyFiles = false;
     bool m_finished = false;
     std::vector<std::string> m_files;
-    std::vector<std::string> m_modes;
+    std::optional<std::string> m_mode; // "--words" or "--mash"
     std::vector<std::string> m_qtOptions;
     std::optional<std::string> m_count;
     std::optional<std::string> m_ratio;

@@ -21,8 +21,9 @@ namespace {
 
 constexpr std::string_view kStandardInputName = "standard input";
 
-// Standard input may be a pipe or a terminal, which readWholeFile does not
-// read; it is held to the same bound as a document file.
+// Standard input is already open, and may be a pipe or a terminal that has no
+// size to go by: it is read from its descriptor to the end, held to the same
+// bound as a document file.
 FileResult readStream(int fd, std::string& bytes)
 {
     constexpr std::size_t kChunk = std::size_t {1} << 16;
@@ -31,11 +32,12 @@ FileResult readStream(int fd, std::string& bytes)
         const std::size_t used = content.size();
         content.resize(used + kChunk);
         const ssize_t count = ::read(fd, content.data() + used, kChunk);
+        const int error = errno;
         content.resize(used + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-        if (count < 0 && errno == EINTR)
+        if (count < 0 && error == EINTR)
             continue;
         if (count < 0)
-            return FileResult::fromErrno(errno, kStandardInputName);
+            return FileResult::fromErrno(error, kStandardInputName);
         if (count == 0)
             break;
         if (content.size() > kMaxDocumentBytes)

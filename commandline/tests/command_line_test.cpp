@@ -96,6 +96,7 @@ TEST(CommandLineTest, refusesWhatNeitherItNorQtUnderstands)
             "cannot open 'a.txt': this edition has no Open"},
         {"the filter in the simple edition", kSimple, {"--words"}, "unknown option '--words'"},
         {"both modes", kFull, {"--words", "--mash"}, "choose one of --words and --mash"},
+        {"both modes, the mash first", kFull, {"--mash", "a.txt", "--words"}, "choose one of"},
         {"a count without a mode", kFull, {"--count", "3", "a.txt"}, "need --words or --mash"},
         {"a seed without a mode", kFull, {"--seed=3"}, "need --words or --mash"},
         {"a ratio for whole words", kFull, {"--words", "--ratio", "3"}, "--ratio is for --mash"},
@@ -140,6 +141,7 @@ TEST(CommandLineTest, filterNumbersAreWhatTheBoxesWouldHold)
     };
     const Case cases[] = {
         {"whole words, all defaults", {"--words"}, CutUpMode::Words, {}, {}, {}, "-"},
+        {"a mode given twice", {"--words", "--words"}, CutUpMode::Words, {}, {}, {}, "-"},
         {"mash, all defaults", {"--mash", "in.txt"}, CutUpMode::Mash, {}, {}, {}, "in.txt"},
         {"options in any order", {"--count", "5", "in.txt", "--mash", "--ratio=7"}, CutUpMode::Mash,
             5, 7, {}, "in.txt"},
