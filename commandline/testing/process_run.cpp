@@ -170,6 +170,13 @@ ProcessRun ChildProcess::wait()
     return run;
 }
 
+ProcessRun ChildProcess::kill()
+{
+    if (!m_status)
+        ::kill(m_pid, SIGKILL);
+    return wait();
+}
+
 ProcessRun runToEnd(const std::string& program, const ProcessStart& start)
 {
     return ChildProcess(program, start).wait();

@@ -43,6 +43,8 @@ public:
     bool waitForFile(const std::string& path, std::chrono::seconds timeout);
     // Waits for the end, however long it takes.
     ProcessRun wait();
+    // Ends the program with SIGKILL unless it has ended, and waits for it.
+    ProcessRun kill();
 
 private:
     pid_t m_pid = -1;

@@ -294,7 +294,7 @@ TEST(GlossmillCommandLineTest, qtOptionsAndAFileStartTheWindow)
         writeBytes(folder.path("draft.txt"), kDraft);
         ChildProcess window(kProgram, {.arguments = arguments, .folder = folder.path()});
         EXPECT_TRUE(window.waitForFile(folder.path(kPreferencesName), std::chrono::seconds(120)))
-            << arguments[0] << ": " << window.wait().errors;
+            << arguments[0] << ": " << window.kill().errors;
     }
 }
 

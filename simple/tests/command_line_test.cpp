@@ -65,7 +65,7 @@ TEST(SimpleCommandLineTest, qtOptionsReachTheWindow)
     ChildProcess window(kProgram,
         {.arguments = {"-platform", "offscreen", "-style", "fusion"}, .folder = folder.path()});
     EXPECT_TRUE(window.waitForFile(folder.path("cutup Preferences.dat"), std::chrono::seconds(120)))
-        << window.wait().errors;
+        << window.kill().errors;
 }
 
 } // namespace
