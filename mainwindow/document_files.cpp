@@ -137,17 +137,22 @@ void DocumentFiles::open()
         m_currentPath.clear();
         return;
     }
-    m_proposedName = *chosen;
+    openChosen(*chosen);
+}
+
+void DocumentFiles::openChosen(const QString& name)
+{
+    m_proposedName = name;
 
     std::u32string text;
-    const FileResult result = readDocumentNamed(*chosen, text);
+    const FileResult result = readDocumentNamed(name, text);
     // A name that names no file yet becomes the current one, so that Save
     // creates it. A file that is there but could not be opened keeps the
     // previous one: Save must not overwrite what the user could not see.
     if (result.ok() || namesNoFile(result.fileErrorCode()))
-        m_currentPath = *chosen;
+        m_currentPath = name;
     if (!result.ok()) {
-        report(Operation::Open, result, *chosen);
+        report(Operation::Open, result, name);
         return;
     }
     m_box.setExactText(text);

@@ -34,7 +34,10 @@ public:
     DocumentFiles(DocumentBox& box, FileDialog* dialog, MessageBox& messages,
         std::function<void(const QString& savedName)> savedAs);
 
+    // Asks the dialog for a name, then opens that file as openChosen() does.
     void open();
+    // Opens the named file as if the Open dialog had returned that name.
+    void openChosen(const QString& name);
     void saveAs();
     void save();
 

@@ -700,5 +700,62 @@ TEST_F(DocumentFileTest, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
     }
 }
 
+// The file named on the command line is opened by the same steps as one chosen
+// in the Open dialog: the same text, current file, proposed name and warnings.
+TEST_F(DocumentFileTest, aFileNamedAtStartOpensAsTheOpenCommandWouldOpenIt)
+{
+    writeBytes(path(QStringLiteral("draft.txt")), "\"saved\"\r\n");
+    writeBytes(path(QStringLiteral("old.txt")),
+        "\x93"
+        "caf\xE9\x94");
+    QDir(path({})).mkdir(QStringLiteral("folder"));
+    struct Outcome {
+        std::u32string text;
+        QString currentPath;
+        QStringList warnings;
+        QString proposedName;
+
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto outcome = [this] {
+        Outcome seen {text(), window().currentPath(), {}, {}};
+        for (const Warning& warning : messages.shown)
+            seen.warnings << warning.title + u'|' + warning.text;
+        saveAs(std::nullopt);
+        seen.proposedName = dialog.proposedNames.back();
+        messages.shown.clear();
+        dialog.proposedNames.clear();
+        return seen;
+    };
+    struct Case {
+        const char* name;
+        QString file;
+        std::u32string text; // what the box then holds
+    };
+    const std::u32string untouched = fullEdition().introText;
+    const Case cases[] = {
+        {"a file", QStringLiteral("draft.txt"), U"\"saved\"\r\n"},
+        {"a full path", path(QStringLiteral("draft.txt")), U"\"saved\"\r\n"},
+        {"a windows-1252 file", QStringLiteral("old.txt"), U"\u201Ccaf\u00E9\u201D"},
+        {"a missing file", QStringLiteral("missing.txt"), untouched},
+        {"a folder", QStringLiteral("folder"), untouched},
+        {"a name too long", QString(300, u'n'), untouched},
+    };
+    for (const Case& c : cases) {
+        open(fullEdition());
+        openAs(c.file);
+        const Outcome viaDialog = outcome();
+
+        open(fullEdition());
+        window().openDocument(c.file);
+        const Outcome atStart = outcome();
+
+        EXPECT_EQ(atStart.text, c.text) << c.name;
+        EXPECT_EQ(atStart.currentPath, viaDialog.currentPath) << c.name;
+        EXPECT_EQ(atStart.warnings, viaDialog.warnings) << c.name;
+        EXPECT_TRUE(atStart == viaDialog) << c.name;
+    }
+}
+
 } // namespace
 } // namespace glossmill::testing
