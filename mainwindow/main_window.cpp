@@ -4,6 +4,7 @@
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "look/twips.h"
+#include "mainwindow/alt_key_filter.h"
 #include "mainwindow/document_box.h"
 #include "mainwindow/picture_button.h"
 #include "mainwindow/process_end.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/window_buffer.h"
 #include "textfiles/number_text.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -50,6 +52,8 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     createToolRow();
     createDocumentBox();
     createMenus();
+    createPictureKeys();
+    new AltKeyFilter(this);
     m_files = std::make_unique<DocumentFiles>(
         *m_documentBox, services.fileDialog, services.messageBox, [this](const QString& name) {
             setWindowTitle(name + QStringLiteral(" - ") + kMakerDomain);
@@ -79,6 +83,7 @@ void MainWindow::createToolRow()
         button->setGeometry(ui::pixelRect(layout.twips));
         button->setToolTip(layout.toolTip);
         button->setAccessibleName(layout.toolTip.trimmed());
+        button->setAccessibleDescription(keysDescription(keysFor(layout.command)));
         connect(button, &QAbstractButton::clicked, this,
             [this, command = layout.command] { run(command); });
     }
@@ -124,12 +129,51 @@ void MainWindow::createMenus()
             QAction* action
                 = item.caption.isEmpty() ? menu->addSeparator() : menu->addAction(item.caption);
             action->setObjectName(item.name);
-            if (!item.shortcut.isEmpty())
-                action->setShortcut(QKeySequence(item.shortcut));
+            // A menu shows only the first key, so an item specified without a
+            // shortcut keeps showing none while its other keys work.
+            QList<QKeySequence> keys {QKeySequence(item.shortcut)};
+            keys += additionalKeys(item.command);
+            if (keys.size() > 1 || !keys.front().isEmpty())
+                action->setShortcuts(keys);
             connect(action, &QAction::triggered, this,
                 [this, command = item.command] { run(command); });
         }
     }
+}
+
+// What only a picture runs gets its keys from the window itself.
+void MainWindow::createPictureKeys()
+{
+    for (const PictureButtonLayout& layout : m_edition.pictureButtons) {
+        if (menuItemFor(m_edition, layout.command))
+            continue;
+        auto* action = new QAction(this);
+        action->setShortcuts(additionalKeys(layout.command));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(
+            action, &QAction::triggered, this, [this, command = layout.command] { run(command); });
+    }
+}
+
+QList<QKeySequence> MainWindow::keysFor(Command command) const
+{
+    QList<QKeySequence> keys;
+    const MenuItemLayout* item = menuItemFor(m_edition, command);
+    if (item && !item->shortcut.isEmpty())
+        keys << QKeySequence(item->shortcut);
+    return keys + additionalKeys(command);
+}
+
+QString MainWindow::keysDescription(const QList<QKeySequence>& keys)
+{
+    QStringList names;
+    for (const QKeySequence& key : keys)
+        names << key.toString(QKeySequence::NativeText);
+    if (names.isEmpty())
+        return {};
+    return (names.size() == 1 ? QStringLiteral("Shortcut: ") : QStringLiteral("Shortcuts: "))
+        + names.join(QStringLiteral(", "));
 }
 
 void MainWindow::run(Command command)

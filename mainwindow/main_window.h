@@ -59,6 +59,9 @@ private:
     void createToolRow();
     void createDocumentBox();
     void createMenus();
+    void createPictureKeys();
+    QList<QKeySequence> keysFor(Command command) const;
+    static QString keysDescription(const QList<QKeySequence>& keys);
 
     void onNewClicked();
     void onWholeWordCutClicked();

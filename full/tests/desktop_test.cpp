@@ -1,0 +1,140 @@
+// The full edition at home on the desktop: every command from the keyboard, and
+// no text typed by Alt.
+#include "mainwindow/testing/window_fixture.h"
+
+#include "engine/testing/scripted_draws.h"
+#include "full/full_edition.h"
+#include "mainwindow/document_box.h"
+#include "settings/settings_window.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace glossmill::testing {
+namespace {
+
+using FullDesktopTest = WindowFixture;
+
+const QString kQuickSaveName = QStringLiteral("file 1.txt ");
+
+// Picks that fit the intro text, so that a cut-up can run on it.
+std::vector<double> introDraws()
+{
+    return {smallPickDraw(3), bigPickDraw(20)};
+}
+
+// Alt+Backspace, Save's own key, is left out: the headless platform follows the
+// Windows key bindings, where the text boxes take it for Undo.
+TEST_F(FullDesktopTest, everyCommandRunsByKeyFromEitherBox)
+{
+    writeBytes(path(QStringLiteral("in.txt")), "opened text");
+    struct Row {
+        const char* name;
+        QKeySequence key;
+        std::function<void()> arrange;
+        std::function<bool()> ran;
+    };
+    const Row rows[] = {
+        {"F5 cuts up by whole words", QKeySequence(Qt::Key_F5), {},
+            [&] { return state().cutUp.passIndex == 14; }},
+        {"F6 mashes", QKeySequence(Qt::Key_F6), {}, [&] { return state().cutUp.passIndex == 48; }},
+        {"F7 shows the settings window", QKeySequence(Qt::Key_F7), {},
+            [&] { return window().settingsWindow().window().isVisible(); }},
+        {"Ctrl+S saves", QKeySequence(Qt::CTRL | Qt::Key_S), {},
+            [&] { return QFile::exists(path(kQuickSaveName)); }},
+        {"Ctrl+O opens", QKeySequence(Qt::CTRL | Qt::Key_O),
+            [&] { dialog.answers.push_back(path(QStringLiteral("in.txt"))); },
+            [&] { return window().documentBox().exactText() == U"opened text"; }},
+        {"Ctrl+Shift+S saves as", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            [&] { dialog.answers.push_back(path(QStringLiteral("out.txt"))); },
+            [&] { return QFile::exists(path(QStringLiteral("out.txt"))); }},
+    };
+    for (const char* focus : {"txtInput", "txtCutNumber"}) {
+        for (const Row& row : rows) {
+            QFile::remove(path(kQuickSaveName));
+            QFile::remove(path(QStringLiteral("out.txt")));
+            dialog.answers.clear();
+            open(fullEdition(), introDraws());
+            window().show();
+            window().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+            auto& box = child<QWidget>(focus);
+            box.setFocus();
+            if (row.arrange)
+                row.arrange();
+            QTest::keySequence(&box, row.key);
+            EXPECT_TRUE(row.ran()) << row.name << ", focus in " << focus;
+        }
+    }
+}
+
+TEST_F(FullDesktopTest, eachPictureNamesItsKeysAndKeepsItsToolTip)
+{
+    open(fullEdition());
+    struct Row {
+        const char* name;
+        const char* toolTip;
+        const char* description;
+    };
+    const Row rows[] = {
+        {"imgOpen", "Open File", "Shortcut: Ctrl+O"},
+        {"cmdSave", "Save file ", "Shortcuts: Alt+Backspace, Ctrl+S"},
+        {"Image1", "Save File As", "Shortcut: Ctrl+Shift+S"},
+        {"cmdcut2", "Cut up text (whole words)", "Shortcut: F5"},
+        {"CmdCut", "Mash up the text", "Shortcut: F6"},
+        {"cmdSettings", "Settings for the Masher", "Shortcut: F7"},
+    };
+    for (const Row& row : rows) {
+        auto& button = child<QAbstractButton>(row.name);
+        EXPECT_EQ(button.accessibleDescription(), QString::fromLatin1(row.description)) << row.name;
+        EXPECT_EQ(button.toolTip(), QString::fromLatin1(row.toolTip)) << row.name;
+    }
+}
+
+TEST_F(FullDesktopTest, menusShowOnlyTheirOwnShortcuts)
+{
+    open(fullEdition());
+    struct Row {
+        const char* item;
+        QList<QKeySequence> keys; // the first is what the menu shows
+    };
+    const Row rows[] = {
+        {"MnuNew", {QKeySequence(Qt::CTRL | Qt::Key_N)}},
+        {"mnuOpen", {QKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_O)}},
+        {"MnuSave",
+            {QKeySequence(Qt::ALT | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_S)}},
+        {"MnuSaveas", {QKeySequence(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
+        {"MnuExit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(child<QAction>(row.item).shortcuts(), row.keys) << row.item;
+}
+
+TEST_F(FullDesktopTest, altLettersTypeIntoNoBox)
+{
+    MainWindow& w = showActive(fullEdition());
+    QLineEdit& count = w.wordCountBox();
+    count.setText(QStringLiteral("5"));
+    count.setFocus();
+    QTest::keyClick(&count, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(count.text(), QStringLiteral("5"));
+
+    w.documentBox().setFocus();
+    QTest::keyClick(&w.documentBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&w.documentBox(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(w.documentBox().exactText(), fullEdition().introText);
+
+    w.settingsWindow().show();
+    for (QLineEdit* box : {w.settingsWindow().window().mashCountBox(),
+             w.settingsWindow().window().ratioBox(), w.settingsWindow().window().symbolBox()}) {
+        const QString before = box->text();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F, Qt::AltModifier);
+        EXPECT_EQ(box->text(), before) << box->objectName().toStdString();
+    }
+}
+
+} // namespace
+} // namespace glossmill::testing
