@@ -57,9 +57,14 @@ void DocumentFiles::open()
         m_currentPath.clear();
         return;
     }
-    m_proposedName = *chosen;
+    openChosen(*chosen);
+}
+
+void DocumentFiles::openChosen(const QString& name)
+{
+    m_proposedName = name;
     // Set before reading, so that a Save after a failed open creates that file.
-    m_currentPath = *chosen;
+    m_currentPath = name;
 
     std::string bytes;
     const FileResult result = readWholeFile(localName(m_currentPath), bytes, kMaxDocumentBytes);

@@ -29,6 +29,9 @@ public:
         std::function<void(const QString& savedName)> savedAs);
 
     void open();
+    // Open without the dialog, for a name the user gave another way (a dropped
+    // file): what open() does once the dialog has returned that name.
+    void openChosen(const QString& name);
     void saveAs();
     void save();
 

@@ -6,6 +6,7 @@
 #include "look/twips.h"
 #include "mainwindow/alt_key_filter.h"
 #include "mainwindow/document_box.h"
+#include "mainwindow/file_drops.h"
 #include "mainwindow/picture_button.h"
 #include "mainwindow/process_end.h"
 #include "mainwindow/program_state.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -53,6 +55,7 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     createDocumentBox();
     createMenus();
     createPictureKeys();
+    acceptFileDrops();
     new AltKeyFilter(this);
     m_files = std::make_unique<DocumentFiles>(
         *m_documentBox, services.fileDialog, services.messageBox, [this](const QString& name) {
@@ -176,6 +179,13 @@ QString MainWindow::keysDescription(const QList<QKeySequence>& keys)
         + names.join(QStringLiteral(", "));
 }
 
+// A dropped file opens as File > Open would open it, in an edition that opens files.
+void MainWindow::acceptFileDrops()
+{
+    new FileDragFilter(this);
+    setAcceptDrops(offers(m_edition, Command::Open));
+}
+
 void MainWindow::run(Command command)
 {
     switch (command) {
@@ -286,6 +296,30 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         applyResizeRule();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: a failure's message box must not hold up
+    // the program that the file was dragged from.
+    QMetaObject::invokeMethod(
+        this, [this, name = files.first()] { m_files->openChosen(name); }, Qt::QueuedConnection);
 }
 
 void MainWindow::applyResizeRule()

@@ -54,11 +54,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createToolRow();
     void createDocumentBox();
     void createMenus();
+    void acceptFileDrops();
     void createPictureKeys();
     QList<QKeySequence> keysFor(Command command) const;
     static QString keysDescription(const QList<QKeySequence>& keys);

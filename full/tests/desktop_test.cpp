@@ -1,5 +1,6 @@
-// The full edition at home on the desktop: every command from the keyboard, and
-// no text typed by Alt.
+// The full edition at home on the desktop: every command from the keyboard, no
+// text typed by Alt, and files opened by dropping them on the window.
+#include "mainwindow/testing/drag_and_drop.h"
 #include "mainwindow/testing/window_fixture.h"
 
 #include "engine/testing/scripted_draws.h"
@@ -134,6 +135,64 @@ TEST_F(FullDesktopTest, altLettersTypeIntoNoBox)
         QTest::keyClick(box, Qt::Key_F, Qt::AltModifier);
         EXPECT_EQ(box->text(), before) << box->objectName().toStdString();
     }
+}
+
+TEST_F(FullDesktopTest, aFileDroppedAnywhereOnTheWindowOpensAsOpenWould)
+{
+    const QString name = path(QStringLiteral("dropped.txt"));
+    writeBytes(name, "\"dropped\"\r\n");
+    for (const char* target : {"txtInput", "txtCutNumber", "Controls", "CmdCut"}) {
+        MainWindow& w = open(fullEdition());
+        auto& widget = child<QWidget>(target);
+        // A multi-line box takes drags on its viewport.
+        QWidget& under
+            = target == std::string_view("txtInput") ? *w.documentBox().viewport() : widget;
+        dragOnto(under, *draggedFiles({name}));
+        EXPECT_EQ(w.documentBox().exactText(), U"\"dropped\"\r\n") << target;
+        EXPECT_EQ(w.currentPath(), name) << target;
+        EXPECT_EQ(w.wordCountBox().text(), QStringLiteral("13")) << target;
+
+        // Save As then proposes the dropped file, as after File > Open.
+        dialog.answers.push_back(std::nullopt);
+        trigger("MnuSaveas");
+        EXPECT_EQ(dialog.proposedNames.back(), name) << target;
+    }
+}
+
+TEST_F(FullDesktopTest, aDroppedFileThatCannotBeReadIsReportedAsOpenWouldReportIt)
+{
+    MainWindow& w = open(fullEdition());
+    const QString missing = path(QStringLiteral("missing.txt"));
+    dragOnto(*w.documentBox().viewport(), *draggedFiles({missing}));
+    EXPECT_EQ(w.documentBox().exactText(), fullEdition().introText);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error Opening File"));
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral(" Path or File does not exist ") + missing);
+    EXPECT_EQ(w.currentPath(), missing);
+}
+
+TEST_F(FullDesktopTest, droppedTextIsStillTyped)
+{
+    MainWindow& w = open(fullEdition());
+    w.documentBox().setExactText(U"");
+    dragOnto(*w.documentBox().viewport(), *draggedText(QStringLiteral("dropped words")));
+    EXPECT_EQ(w.documentBox().exactText(), U"dropped words");
+    EXPECT_EQ(w.currentPath(), QString());
+}
+
+TEST_F(FullDesktopTest, aFileDroppedOnTheSettingsWindowChangesNothing)
+{
+    MainWindow& w = open(fullEdition());
+    w.settingsWindow().show();
+    SettingsWindow& settings = w.settingsWindow().window();
+    const QString name = path(QStringLiteral("dropped.txt"));
+    writeBytes(name, "x");
+    for (QLineEdit* box : {settings.mashCountBox(), settings.ratioBox(), settings.symbolBox()}) {
+        const QString before = box->text();
+        dragOnto(*box, *draggedFiles({name}));
+        EXPECT_EQ(box->text(), before) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(w.documentBox().exactText(), fullEdition().introText);
 }
 
 } // namespace

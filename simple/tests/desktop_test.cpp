@@ -1,5 +1,6 @@
-// The simple edition at home on the desktop: its commands from the keyboard, and
-// no text typed by Alt.
+// The simple edition at home on the desktop: its commands from the keyboard, no
+// text typed by Alt, and dropped files turned away.
+#include "mainwindow/testing/drag_and_drop.h"
 #include "mainwindow/testing/window_fixture.h"
 
 #include "engine/testing/scripted_draws.h"
@@ -93,6 +94,28 @@ TEST_F(SimpleDesktopTest, altLettersTypeIntoNoBox)
     symbol->setFocus();
     QTest::keyClick(symbol, Qt::Key_F, Qt::AltModifier);
     EXPECT_EQ(symbol->text(), QStringLiteral("a"));
+}
+
+TEST_F(SimpleDesktopTest, droppedFilesAreTurnedAwayAndDroppedTextIsTyped)
+{
+    const QString name = path(QStringLiteral("dropped.txt"));
+    writeBytes(name, "\"dropped\"\r\n");
+    for (const char* target : {"txtInput", "txtCutNumber", "CmdCut"}) {
+        MainWindow& w = open(simpleEdition());
+        QWidget& widget = child<QWidget>(target);
+        QWidget& under
+            = target == std::string_view("txtInput") ? *w.documentBox().viewport() : widget;
+        dragOnto(under, *draggedFiles({name}));
+        EXPECT_EQ(w.documentBox().exactText(), simpleEdition().introText) << target;
+        EXPECT_EQ(w.wordCountBox().text(), QStringLiteral("13")) << target;
+        EXPECT_EQ(w.currentPath(), QString()) << target;
+        EXPECT_TRUE(dialog.filters.empty()) << target;
+    }
+
+    MainWindow& w = open(simpleEdition());
+    w.documentBox().setExactText(U"");
+    dragOnto(*w.documentBox().viewport(), *draggedText(QStringLiteral("dropped words")));
+    EXPECT_EQ(w.documentBox().exactText(), U"dropped words");
 }
 
 } // namespace
