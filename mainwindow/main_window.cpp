@@ -77,7 +77,8 @@ void MainWindow::createToolRow()
         m_toolFrame->setObjectName(QStringLiteral("Controls"));
         m_toolFrame->setGeometry(ui::pixelRect(*m_edition.toolFrameTwips));
         m_toolFrame->setFont(ui::agencyFont(15.75));
-        ui::setColours(*m_toolFrame, ui::systemColour(7), ui::systemColour(14));
+        const QColor band = ui::systemColour(7);
+        ui::setColours(*m_toolFrame, band, ui::readableAgainst(ui::systemColour(14), band));
         container = m_toolFrame;
     }
     for (const PictureButtonLayout& layout : m_edition.pictureButtons) {

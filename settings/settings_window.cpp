@@ -85,7 +85,7 @@ QLabel* makeLabel(
     // grows downwards, into free ground, so that no descender is cut off.
     geometry.setHeight(std::max(geometry.height(), QFontMetrics(font).height()));
     label->setGeometry(geometry);
-    ui::setColours(*label, ui::systemColour(18), kLabelText);
+    ui::setColours(*label, ui::readableAgainst(ui::systemColour(18), kLabelText), kLabelText);
     return label;
 }
 
@@ -96,13 +96,16 @@ QLineEdit* makeBox(
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
     box->setFont(ui::sansSerifFont(13.5));
-    ui::setColours(*box, ui::systemColour(systemColourIndex), kBoxText);
+    ui::setColours(
+        *box, ui::readableAgainst(ui::systemColour(systemColourIndex), kBoxText), kBoxText);
     return box;
 }
 
 void showRange(QLineEdit& box, const BoxNumber& number)
 {
-    const QColor background = number.outOfRange ? kOutOfRangeBackground : ui::systemColour(6);
+    const QColor background = number.outOfRange
+        ? kOutOfRangeBackground
+        : ui::readableAgainst(ui::systemColour(6), kBoxText);
     if (box.palette().color(QPalette::Base) != background)
         ui::setColours(box, background, kBoxText);
     const QString note = number.outOfRange ? QStringLiteral("Out of range: %1 to %2; using %3")

@@ -5,11 +5,15 @@
 
 #include "engine/testing/scripted_draws.h"
 #include "full/full_edition.h"
+#include "look/colours.h"
 #include "mainwindow/document_box.h"
 #include "settings/settings_window.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QStyle>
 
 #include <functional>
 
@@ -135,6 +139,41 @@ TEST_F(FullDesktopTest, altLettersTypeIntoNoBox)
         QTest::keyClick(box, Qt::Key_F, Qt::AltModifier);
         EXPECT_EQ(box->text(), before) << box->objectName().toStdString();
     }
+}
+
+// Under the standard scheme the frame is a black band with a white caption; a
+// dark scheme's menu text and highlight text are both white.
+TEST_F(FullDesktopTest, theFrameCaptionReadsUnderALightAndADarkScheme)
+{
+    const QPalette previous = QApplication::palette();
+    QPalette dark(QColor(53, 53, 53));
+    for (auto role :
+        {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        dark.setColor(role, Qt::white);
+    struct Scheme {
+        const char* name;
+        QPalette palette;
+    };
+    const Scheme schemes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", dark}};
+    for (const Scheme& scheme : schemes) {
+        QApplication::setPalette(scheme.palette);
+        open(fullEdition());
+        const QPalette& frame = child<QGroupBox>("Controls").palette();
+        EXPECT_GE(
+            ui::contrastRatio(frame.color(QPalette::WindowText), frame.color(QPalette::Window)),
+            ui::kReadableContrast)
+            << scheme.name;
+        const QPalette& count = window().wordCountBox().palette();
+        EXPECT_GE(ui::contrastRatio(count.color(QPalette::Text), count.color(QPalette::Base)),
+            ui::kReadableContrast)
+            << scheme.name;
+    }
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    open(fullEdition());
+    EXPECT_EQ(child<QGroupBox>("Controls").palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(
+        child<QGroupBox>("Controls").palette().color(QPalette::WindowText), QColor(Qt::white));
+    QApplication::setPalette(previous);
 }
 
 TEST_F(FullDesktopTest, aFileDroppedAnywhereOnTheWindowOpensAsOpenWould)

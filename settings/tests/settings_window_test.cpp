@@ -1,6 +1,7 @@
 // The settings window driven headless with real key and mouse clicks.
 #include "settings/settings_window.h"
 
+#include "look/colours.h"
 #include "settings/testing/settings_window_probe.h"
 #include "textfiles/settings.h"
 
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 #include <string>
@@ -327,6 +329,47 @@ TEST_F(SettingsWindowTest, destroyingTheHostDestroysALiveWindow)
         window = &host.window();
     }
     EXPECT_TRUE(window.isNull());
+}
+
+// Under the standard scheme the window is red on black and green on black; a
+// dark scheme, whose system colours 6, 7 and 18 are light, must not turn that
+// into green on white.
+TEST_F(SettingsWindowTest, everyTextReadsUnderALightAndADarkScheme)
+{
+    const QPalette previous = QApplication::palette();
+    QPalette dark(QColor(53, 53, 53));
+    for (auto role :
+        {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        dark.setColor(role, Qt::white);
+    struct Scheme {
+        const char* name;
+        QPalette palette;
+    };
+    const Scheme schemes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", dark}};
+    for (const Scheme& scheme : schemes) {
+        QApplication::setPalette(scheme.palette);
+        SettingsWindowHost host(m_settings, [] {});
+        SettingsWindow& window = host.window();
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            const QPalette& p = label->palette();
+            EXPECT_GE(ui::contrastRatio(p.color(QPalette::WindowText), p.color(QPalette::Window)),
+                ui::kReadableContrast)
+                << scheme.name << ", " << label->objectName().toStdString();
+            if (scheme.name == std::string_view("light"))
+                EXPECT_EQ(p.color(QPalette::Window), QColor(Qt::black))
+                    << label->objectName().toStdString();
+        }
+        for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
+            const QPalette& p = box->palette();
+            EXPECT_GE(ui::contrastRatio(p.color(QPalette::Text), p.color(QPalette::Base)),
+                ui::kReadableContrast)
+                << scheme.name << ", " << box->objectName().toStdString();
+            if (scheme.name == std::string_view("light"))
+                EXPECT_EQ(p.color(QPalette::Base), QColor(Qt::black))
+                    << box->objectName().toStdString();
+        }
+    }
+    QApplication::setPalette(previous);
 }
 
 } // namespace
