@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <string>
@@ -370,6 +371,48 @@ TEST_F(SettingsWindowTest, everyTextReadsUnderALightAndADarkScheme)
         }
     }
     QApplication::setPalette(previous);
+}
+
+// Whether the button's text, in the font the button has now, fits inside the
+// frame the style draws around it.
+::testing::AssertionResult textFitsItsButton(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect inside
+        = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QFontMetrics metrics(button.font());
+    const QSize text(metrics.horizontalAdvance(button.text()), metrics.height());
+    if (text.width() <= inside.width() && text.height() <= inside.height())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "text " << text.width() << "x" << text.height()
+                                         << " in " << inside.width() << "x" << inside.height();
+}
+
+TEST_F(SettingsWindowTest, theButtonTextFitsWhateverTheSystemFontSize)
+{
+    const QFont previous = QApplication::font();
+    for (double points : {9.0, 12.0, 16.0}) {
+        QFont font = previous;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        SettingsWindowHost host(m_settings, [] {});
+        EXPECT_TRUE(textFitsItsButton(*host.window().backButton())) << points << " pt";
+        // The system font is kept wherever it fits.
+        if (points == 9.0)
+            EXPECT_EQ(host.window().backButton()->font().pointSizeF(), 9.0);
+    }
+
+    // A font changed while the window is open.
+    QFont small = previous;
+    small.setPointSizeF(9);
+    QApplication::setFont(small);
+    SettingsWindowHost host(m_settings, [] {});
+    QFont large = previous;
+    large.setPointSizeF(16);
+    QApplication::setFont(large);
+    EXPECT_TRUE(textFitsItsButton(*host.window().backButton())) << "changed to 16 pt";
+    QApplication::setFont(previous);
 }
 
 } // namespace
