@@ -59,6 +59,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // How much smaller than designed the layout is drawn: 1 where the screen
+    // is wide enough for the window, less where it is not.
+    static double layoutScale(const Edition& edition, const QRect& available);
+    void fitScreen();
     void createToolRow();
     void createDocumentBox();
     void createMenus();
@@ -86,6 +90,7 @@ private:
     QLineEdit* m_wordCountBox = nullptr;
     DocumentBox* m_documentBox = nullptr;
     std::unique_ptr<DocumentFiles> m_files;
+    double m_layoutScale = 1.0;
     int m_documentHeightTwips = 0;
     bool m_quitting = false;
 };

@@ -1,6 +1,7 @@
 // The full edition at home on the desktop: every command from the keyboard, no
 // text typed by Alt, and files opened by dropping them on the window.
 #include "mainwindow/testing/drag_and_drop.h"
+#include "mainwindow/testing/every_control_shows.h"
 #include "mainwindow/testing/window_fixture.h"
 
 #include "engine/testing/scripted_draws.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
 
 #include <functional>
@@ -232,6 +234,21 @@ TEST_F(FullDesktopTest, aFileDroppedOnTheSettingsWindowChangesNothing)
         EXPECT_EQ(box->text(), before) << box->objectName().toStdString();
     }
     EXPECT_EQ(w.documentBox().exactText(), fullEdition().introText);
+}
+
+// Also run on a 1024x768 screen at the scale factors 1.5 and 2, where the
+// designed window is wider than the screen.
+TEST_F(FullDesktopTest, startsOnTheScreenWithEveryControlShowing)
+{
+    MainWindow& w = open(fullEdition());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(everyControlShows(w));
+
+    w.settingsWindow().show();
+    QWidget& settings = w.settingsWindow().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    EXPECT_TRUE(settings.screen()->availableGeometry().contains(settings.frameGeometry()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The simple edition at home on the desktop: its commands from the keyboard, no
 // text typed by Alt, and dropped files turned away.
 #include "mainwindow/testing/drag_and_drop.h"
+#include "mainwindow/testing/every_control_shows.h"
 #include "mainwindow/testing/window_fixture.h"
 
 #include "engine/testing/scripted_draws.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <functional>
 
@@ -116,6 +118,21 @@ TEST_F(SimpleDesktopTest, droppedFilesAreTurnedAwayAndDroppedTextIsTyped)
     w.documentBox().setExactText(U"");
     dragOnto(*w.documentBox().viewport(), *draggedText(QStringLiteral("dropped words")));
     EXPECT_EQ(w.documentBox().exactText(), U"dropped words");
+}
+
+// Also run on a 1024x768 screen at the scale factors 1.5 and 2, where the
+// designed window is wider than the screen.
+TEST_F(SimpleDesktopTest, startsOnTheScreenWithEveryControlShowing)
+{
+    MainWindow& w = open(simpleEdition());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(everyControlShows(w));
+
+    w.settingsWindow().show();
+    QWidget& settings = w.settingsWindow().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    EXPECT_TRUE(settings.screen()->availableGeometry().contains(settings.frameGeometry()));
 }
 
 } // namespace
