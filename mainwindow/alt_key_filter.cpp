@@ -7,11 +7,15 @@
 namespace glossmill {
 namespace {
 
+bool isAltOnly(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::AltModifier) && !(modifiers & Qt::GroupSwitchModifier);
+}
+
 // What a text box would insert for this press, when Alt (and not AltGr) is held.
 bool isAltTyping(const QKeyEvent& event)
 {
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::GroupSwitchModifier))
+    if (!isAltOnly(event.modifiers()))
         return false;
     const QString text = event.text();
     return !text.isEmpty() && text.front().category() != QChar::Other_Control;
@@ -27,12 +31,14 @@ AltKeyFilter::AltKeyFilter(QObject* parent)
 
 bool AltKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!(press || event->type() == QEvent::ShortcutOverride) || !watched->isWidgetType())
         return false;
     // Every editable text box, ours and Qt's, takes text input this way.
     if (!static_cast<QWidget*>(watched)->testAttribute(Qt::WA_InputMethodEnabled))
         return false;
-    if (!isAltTyping(*static_cast<QKeyEvent*>(event)))
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (press ? !isAltTyping(key) : !isAltOnly(key.modifiers()))
         return false;
     // Ignored and consumed: the box never sees it, its parents still may.
     event->ignore();

@@ -32,8 +32,8 @@ std::vector<double> introDraws()
     return {smallPickDraw(3), bigPickDraw(20)};
 }
 
-// Alt+Backspace, Save's own key, is left out: the headless platform follows the
-// Windows key bindings, where the text boxes take it for Undo.
+// The headless platform follows the Windows key bindings, as some desktop
+// themes do, under which a text box would take Alt+Backspace for Undo.
 TEST_F(FullDesktopTest, everyCommandRunsByKeyFromEitherBox)
 {
     writeBytes(path(QStringLiteral("in.txt")), "opened text");
@@ -49,6 +49,8 @@ TEST_F(FullDesktopTest, everyCommandRunsByKeyFromEitherBox)
         {"F6 mashes", QKeySequence(Qt::Key_F6), {}, [&] { return state().cutUp.passIndex == 48; }},
         {"F7 shows the settings window", QKeySequence(Qt::Key_F7), {},
             [&] { return window().settingsWindow().window().isVisible(); }},
+        {"Alt+Backspace saves", QKeySequence(Qt::ALT | Qt::Key_Backspace), {},
+            [&] { return QFile::exists(path(kQuickSaveName)); }},
         {"Ctrl+S saves", QKeySequence(Qt::CTRL | Qt::Key_S), {},
             [&] { return QFile::exists(path(kQuickSaveName)); }},
         {"Ctrl+O opens", QKeySequence(Qt::CTRL | Qt::Key_O),
