@@ -36,8 +36,9 @@ TEST(QtTranslationsTest, qtsOwnTextsFollowTheLanguageAndTheLayoutStaysLeftToRigh
     for (const Row& row : rows) {
         QTranslator* translator = installQtTranslations(QLocale(QString::fromLatin1(row.locale)));
         ASSERT_NE(translator, nullptr) << row.locale;
-        if (row.cancel)
+        if (row.cancel) {
             EXPECT_EQ(cancelButton(), QString::fromUtf8(row.cancel)) << row.locale;
+        }
         EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight) << row.locale;
         QCoreApplication::removeTranslator(translator);
         delete translator;

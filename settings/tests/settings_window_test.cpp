@@ -356,18 +356,20 @@ TEST_F(SettingsWindowTest, everyTextReadsUnderALightAndADarkScheme)
             EXPECT_GE(ui::contrastRatio(p.color(QPalette::WindowText), p.color(QPalette::Window)),
                 ui::kReadableContrast)
                 << scheme.name << ", " << label->objectName().toStdString();
-            if (scheme.name == std::string_view("light"))
+            if (scheme.name == std::string_view("light")) {
                 EXPECT_EQ(p.color(QPalette::Window), QColor(Qt::black))
                     << label->objectName().toStdString();
+            }
         }
         for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
             const QPalette& p = box->palette();
             EXPECT_GE(ui::contrastRatio(p.color(QPalette::Text), p.color(QPalette::Base)),
                 ui::kReadableContrast)
                 << scheme.name << ", " << box->objectName().toStdString();
-            if (scheme.name == std::string_view("light"))
+            if (scheme.name == std::string_view("light")) {
                 EXPECT_EQ(p.color(QPalette::Base), QColor(Qt::black))
                     << box->objectName().toStdString();
+            }
         }
     }
     QApplication::setPalette(previous);
@@ -399,8 +401,9 @@ TEST_F(SettingsWindowTest, theButtonTextFitsWhateverTheSystemFontSize)
         SettingsWindowHost host(m_settings, [] {});
         EXPECT_TRUE(textFitsItsButton(*host.window().backButton())) << points << " pt";
         // The system font is kept wherever it fits.
-        if (points == 9.0)
+        if (points == 9.0) {
             EXPECT_EQ(host.window().backButton()->font().pointSizeF(), 9.0);
+        }
     }
 
     // A font changed while the window is open.
