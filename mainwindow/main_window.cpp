@@ -164,7 +164,7 @@ void MainWindow::createMenus()
             QAction* action
                 = item.caption.isEmpty() ? menu->addSeparator() : menu->addAction(item.caption);
             action->setObjectName(item.name);
-            // A menu shows only the first key, so an item specified without a
+            // A menu shows only the first key, so an item designed without a
             // shortcut keeps showing none while its other keys work.
             QList<QKeySequence> keys {QKeySequence(item.shortcut)};
             keys += additionalKeys(item.command);

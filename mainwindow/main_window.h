@@ -11,6 +11,9 @@
 // preferences when it is made, before it is first shown; every way out (the Exit
 // command, the close box, the end of the session) goes through
 // savePreferencesAndQuit(), which writes them once and ends the program.
+// Beyond its menus, every command of the edition has keys, and in an edition
+// that opens files a file dropped on the window opens as File > Open would. On a
+// screen too small for the designed window, the layout is drawn smaller.
 #pragma once
 
 #include "mainwindow/document_files.h"
