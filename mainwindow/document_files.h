@@ -36,7 +36,8 @@ public:
 
     // Asks the dialog for a name, then opens that file as openChosen() does.
     void open();
-    // Opens the named file as if the Open dialog had returned that name.
+    // Opens the named file as if the Open dialog had returned that name: for a
+    // name given another way (the command line, a dropped file).
     void openChosen(const QString& name);
     void saveAs();
     void save();

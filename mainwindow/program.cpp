@@ -5,8 +5,10 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/process_end.h"
 #include "mainwindow/program_state.h"
+#include "mainwindow/qt_translations.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -52,6 +54,7 @@ int runProgram(int argc, char** argv, const Edition& edition,
     QApplication::setOrganizationName(QStringLiteral("Quorvane Software"));
     QGuiApplication::setDesktopFileName(edition.programName);
     ui::installFontSubstitutions();
+    installQtTranslations(QLocale::system());
 
     ProgramState state;
     const std::unique_ptr<ProcessEnd> processEnd = makeImmediateProcessEnd();
