@@ -48,4 +48,22 @@ QFont fittedToWidth(QFont font, const QString& text, int width)
     return font;
 }
 
+QFont fittedToSize(QFont font, const QString& text, QSize size)
+{
+    constexpr double kStep = 0.5;
+    constexpr double kSmallest = 4;
+    const auto lower = [&](auto tooBig) {
+        while (tooBig(QFontMetrics(font)) && font.pointSizeF() - kStep >= kSmallest)
+            font.setPointSizeF(font.pointSizeF() - kStep);
+    };
+    if (font.pointSizeF() <= 0)
+        return fittedToWidth(font, text, size.width());
+    lower([&](const QFontMetrics& metrics) { return metrics.height() > size.height(); });
+    font = fittedToWidth(font, text, size.width());
+    lower([&](const QFontMetrics& metrics) {
+        return metrics.horizontalAdvance(text) > size.width();
+    });
+    return font;
+}
+
 } // namespace glossmill::ui

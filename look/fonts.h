@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 namespace glossmill::ui {
@@ -16,5 +17,10 @@ QFont sansSerifFont(double pointSize);
 // pixels: the labels were laid out for the narrow named face, and a wider
 // substitute would be cut off.
 QFont fittedToWidth(QFont font, const QString& text, int width);
+// font made small enough for text to fit on one line in a rectangle of `size`
+// pixels: lower until a line fits the height, narrowed as fittedToWidth does,
+// then lower again if the text is still too wide. For texts in the system's font
+// that sit in a designed rectangle: a larger system font would cut them off.
+QFont fittedToSize(QFont font, const QString& text, QSize size);
 
 } // namespace glossmill::ui

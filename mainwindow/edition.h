@@ -5,6 +5,8 @@
 
 #include "look/artwork.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -68,5 +70,16 @@ inline const QString kMakerDomain = QStringLiteral("quorvane.example");
 
 // The Info menu, the same in every edition.
 MenuLayout infoMenu();
+
+// Keys that run a command in every edition besides the shortcut its menu item
+// shows: the desktop's usual keys for the file commands, and keys for what only a
+// picture would otherwise run. None of them is a key that a text box or the
+// desktop takes for itself.
+QList<QKeySequence> additionalKeys(Command command);
+
+// Whether the edition offers the command through a menu item or a picture.
+bool offers(const Edition& edition, Command command);
+// The menu item that runs the command, or null when no menu item does.
+const MenuItemLayout* menuItemFor(const Edition& edition, Command command);
 
 } // namespace glossmill

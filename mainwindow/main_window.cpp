@@ -4,7 +4,9 @@
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "look/twips.h"
+#include "mainwindow/alt_key_filter.h"
 #include "mainwindow/document_box.h"
+#include "mainwindow/file_drops.h"
 #include "mainwindow/picture_button.h"
 #include "mainwindow/process_end.h"
 #include "mainwindow/program_state.h"
@@ -13,11 +15,16 @@
 #include "settings/one_line_box.h"
 #include "textfiles/number_text.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace glossmill {
 namespace {
@@ -31,6 +38,11 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// Room left on the screen for the window manager's frame, in pixels: its borders
+// and its title bar. Neither is known before the window is first shown.
+constexpr int kFrameAllowance = 16;
+constexpr int kTitleAllowance = 32;
+
 } // namespace
 
 MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServices services)
@@ -43,6 +55,7 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(edition.caption);
     setWindowIcon(artwork::appIcon());
+    m_layoutScale = layoutScale(edition, screen()->availableGeometry());
 
     m_client = new QWidget(this);
     ui::setColours(*m_client, Qt::black, ui::systemColour(8));
@@ -51,17 +64,42 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     createToolRow();
     createDocumentBox();
     createMenus();
+    createPictureKeys();
+    acceptFileDrops();
+    new AltKeyFilter(this);
     m_files = std::make_unique<DocumentFiles>(
         *m_documentBox, services.fileDialog, services.messageBox, [this](const QString& name) {
             setWindowTitle(name + QStringLiteral(" - ") + kMakerDomain);
         });
 
-    const QSize client = ui::pixelSize(edition.clientTwips.width(), edition.clientTwips.height());
-    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    fitScreen();
     m_preferences.load();
 }
 
 MainWindow::~MainWindow() = default;
+
+double MainWindow::layoutScale(const Edition& edition, const QRect& available)
+{
+    const int designed = ui::pixels(edition.clientTwips.width());
+    const int room = available.width() - kFrameAllowance;
+    return room >= designed ? 1.0 : std::max(0.1, double(room) / designed);
+}
+
+// The designed size, where the screen has room for it. Where it has not (a large
+// scale factor on a small screen), the window starts maximised: the layout was
+// drawn narrower to fit the width, and the resize rule fits the document box to
+// the height.
+void MainWindow::fitScreen()
+{
+    const QSize client = ui::pixelSize(
+        m_edition.clientTwips.width(), m_edition.clientTwips.height(), m_layoutScale);
+    const QSize wanted(client.width(), client.height() + menuBar()->sizeHint().height());
+    const QRect available = screen()->availableGeometry();
+    const QSize room = available.size() - QSize(kFrameAllowance, kFrameAllowance + kTitleAllowance);
+    resize(wanted.boundedTo(room));
+    if (m_layoutScale < 1.0 || wanted.height() > room.height())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
 
 void MainWindow::createToolRow()
 {
@@ -69,25 +107,27 @@ void MainWindow::createToolRow()
     if (m_edition.toolFrameTwips) {
         m_toolFrame = new QGroupBox(QStringLiteral("Cut Up Control"), m_client);
         m_toolFrame->setObjectName(QStringLiteral("Controls"));
-        m_toolFrame->setGeometry(ui::pixelRect(*m_edition.toolFrameTwips));
-        m_toolFrame->setFont(ui::agencyFont(15.75));
-        ui::setColours(*m_toolFrame, ui::systemColour(7), ui::systemColour(14));
+        m_toolFrame->setGeometry(ui::pixelRect(*m_edition.toolFrameTwips, m_layoutScale));
+        m_toolFrame->setFont(ui::agencyFont(15.75 * m_layoutScale));
+        const QColor band = ui::systemColour(7);
+        ui::setColours(*m_toolFrame, band, ui::readableAgainst(ui::systemColour(14), band));
         container = m_toolFrame;
     }
     for (const PictureButtonLayout& layout : m_edition.pictureButtons) {
         auto* button = new PictureButton(layout.picture, container);
         button->setObjectName(layout.name);
-        button->setGeometry(ui::pixelRect(layout.twips));
+        button->setGeometry(ui::pixelRect(layout.twips, m_layoutScale));
         button->setToolTip(layout.toolTip);
         button->setAccessibleName(layout.toolTip.trimmed());
+        button->setAccessibleDescription(keysDescription(keysFor(layout.command)));
         connect(button, &QAbstractButton::clicked, this,
             [this, command = layout.command] { run(command); });
     }
 
     m_wordCountBox = new QLineEdit(QStringLiteral("13"), container);
     m_wordCountBox->setObjectName(QStringLiteral("txtCutNumber"));
-    m_wordCountBox->setGeometry(ui::pixelRect(m_edition.countBoxTwips));
-    m_wordCountBox->setFont(ui::agencyFont(m_edition.countBoxPointSize));
+    m_wordCountBox->setGeometry(ui::pixelRect(m_edition.countBoxTwips, m_layoutScale));
+    m_wordCountBox->setFont(ui::agencyFont(m_edition.countBoxPointSize * m_layoutScale));
     // The frame's colours are for its caption; the box keeps a text box's own.
     QPalette palette = m_wordCountBox->palette();
     palette.setColor(QPalette::Base, ui::systemColour(5));
@@ -105,7 +145,7 @@ void MainWindow::createDocumentBox()
     m_documentBox = new DocumentBox(m_client);
     m_documentBox->setObjectName(QStringLiteral("txtInput"));
     m_documentBox->setAccessibleName(QStringLiteral("Document"));
-    m_documentBox->setGeometry(ui::pixelRect(m_edition.documentBoxTwips));
+    m_documentBox->setGeometry(ui::pixelRect(m_edition.documentBoxTwips, m_layoutScale));
     m_documentHeightTwips = m_edition.documentBoxTwips.height();
     ui::setColours(*m_documentBox, QColor(0, 0, 64), QColor(192, 64, 0));
     m_documentBox->setFont(ui::agencyFont(20.25));
@@ -126,12 +166,58 @@ void MainWindow::createMenus()
             QAction* action
                 = item.caption.isEmpty() ? menu->addSeparator() : menu->addAction(item.caption);
             action->setObjectName(item.name);
-            if (!item.shortcut.isEmpty())
-                action->setShortcut(QKeySequence(item.shortcut));
+            // A menu shows only the first key, so an item designed without a
+            // shortcut keeps showing none while its other keys work.
+            QList<QKeySequence> keys {QKeySequence(item.shortcut)};
+            keys += additionalKeys(item.command);
+            if (keys.size() > 1 || !keys.front().isEmpty())
+                action->setShortcuts(keys);
             connect(action, &QAction::triggered, this,
                 [this, command = item.command] { run(command); });
         }
     }
+}
+
+// What only a picture runs gets its keys from the window itself.
+void MainWindow::createPictureKeys()
+{
+    for (const PictureButtonLayout& layout : m_edition.pictureButtons) {
+        if (menuItemFor(m_edition, layout.command))
+            continue;
+        auto* action = new QAction(this);
+        action->setShortcuts(additionalKeys(layout.command));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(
+            action, &QAction::triggered, this, [this, command = layout.command] { run(command); });
+    }
+}
+
+QList<QKeySequence> MainWindow::keysFor(Command command) const
+{
+    QList<QKeySequence> keys;
+    const MenuItemLayout* item = menuItemFor(m_edition, command);
+    if (item && !item->shortcut.isEmpty())
+        keys << QKeySequence(item->shortcut);
+    return keys + additionalKeys(command);
+}
+
+QString MainWindow::keysDescription(const QList<QKeySequence>& keys)
+{
+    QStringList names;
+    for (const QKeySequence& key : keys)
+        names << key.toString(QKeySequence::NativeText);
+    if (names.isEmpty())
+        return {};
+    return (names.size() == 1 ? QStringLiteral("Shortcut: ") : QStringLiteral("Shortcuts: "))
+        + names.join(QStringLiteral(", "));
+}
+
+// A dropped file opens as File > Open would open it, in an edition that opens files.
+void MainWindow::acceptFileDrops()
+{
+    new FileDragFilter(this);
+    setAcceptDrops(offers(m_edition, Command::Open));
 }
 
 void MainWindow::run(Command command)
@@ -164,6 +250,11 @@ void MainWindow::run(Command command)
         onSettingsClicked();
         break;
     }
+}
+
+void MainWindow::openDocument(const QString& name)
+{
+    m_files->openChosen(name);
 }
 
 void MainWindow::savePreferencesAndQuit()
@@ -256,15 +347,40 @@ void MainWindow::changeEvent(QEvent* event)
         applyResizeRule();
 }
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: a failure's message box must not hold up
+    // the program that the file was dragged from.
+    QMetaObject::invokeMethod(
+        this, [this, name = files.first()] { m_files->openChosen(name); }, Qt::QueuedConnection);
+}
+
 void MainWindow::applyResizeRule()
 {
     // The outer size: the window with whatever frame the window manager adds.
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize outer = size() + frame;
-    const BoxSize box = resizeRule(outer.width() * ui::kTwipsPerPixel,
-        outer.height() * ui::kTwipsPerPixel, m_documentHeightTwips);
+    const BoxSize box = resizeRule(ui::twips(outer.width(), m_layoutScale),
+        ui::twips(outer.height(), m_layoutScale), m_documentHeightTwips);
     m_documentHeightTwips = box.heightTwips;
-    m_documentBox->resize(ui::pixels(box.widthTwips), ui::pixels(box.heightTwips));
+    m_documentBox->resize(
+        ui::pixels(box.widthTwips, m_layoutScale), ui::pixels(box.heightTwips, m_layoutScale));
 }
 
 } // namespace glossmill

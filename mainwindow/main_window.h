@@ -11,6 +11,9 @@
 // preferences when it is made, before it is first shown; every way out (the Exit
 // command, the close box, the end of the session) goes through
 // savePreferencesAndQuit(), which writes them once and ends the program.
+// Beyond its menus, every command of the edition has keys, and in an edition
+// that opens files a file dropped on the window opens as File > Open would. On a
+// screen too small for the designed window, the layout is drawn smaller.
 #pragma once
 
 #include "mainwindow/document_files.h"
@@ -46,6 +49,8 @@ public:
     const QString& currentPath() const { return m_files->currentPath(); }
 
     void run(Command command);
+    // Opens the named file as File > Open does once its dialog returns that name.
+    void openDocument(const QString& name);
     // Writes the preferences and ends the process; the second and later calls
     // do nothing, so no way out writes twice.
     void savePreferencesAndQuit();
@@ -55,11 +60,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // How much smaller than designed the layout is drawn: 1 where the screen
+    // is wide enough for the window, less where it is not.
+    static double layoutScale(const Edition& edition, const QRect& available);
+    void fitScreen();
     void createToolRow();
     void createDocumentBox();
     void createMenus();
+    void acceptFileDrops();
+    void createPictureKeys();
+    QList<QKeySequence> keysFor(Command command) const;
+    static QString keysDescription(const QList<QKeySequence>& keys);
 
     void onNewClicked();
     void onWholeWordCutClicked();
@@ -80,6 +96,7 @@ private:
     QLineEdit* m_wordCountBox = nullptr;
     DocumentBox* m_documentBox = nullptr;
     std::unique_ptr<DocumentFiles> m_files;
+    double m_layoutScale = 1.0;
     int m_documentHeightTwips = 0;
     bool m_quitting = false;
 };

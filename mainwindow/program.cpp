@@ -5,13 +5,15 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/process_end.h"
 #include "mainwindow/program_state.h"
+#include "mainwindow/qt_translations.h"
 
 #include <QApplication>
+#include <QLocale>
 
 namespace glossmill {
 
-int runProgram(
-    int argc, char** argv, const Edition& edition, std::unique_ptr<FileDialog> fileDialog)
+int runProgram(int argc, char** argv, const Edition& edition,
+    std::unique_ptr<FileDialog> fileDialog, const std::optional<QString>& documentToOpen)
 {
     // First of all: the main window writes the preferences file while it is
     // built, and no signal may end the program between that and its way out.
@@ -22,6 +24,7 @@ int runProgram(
     QApplication::setOrganizationName(QStringLiteral("Quorvane Software"));
     QGuiApplication::setDesktopFileName(edition.programName);
     ui::installFontSubstitutions();
+    installQtTranslations(QLocale::system());
 
     ProgramState state;
     QtMessageBox messageBox;
@@ -29,6 +32,13 @@ int runProgram(
     programEnd.connectExitPath([&window] { window.savePreferencesAndQuit(); });
 
     window.show();
+    if (documentToOpen) {
+        // From the event loop, as the Open command runs: a failure's warning then
+        // shows over the window.
+        QMetaObject::invokeMethod(
+            &window, [&window, name = *documentToOpen] { window.openDocument(name); },
+            Qt::QueuedConnection);
+    }
     return QApplication::exec();
 }
 

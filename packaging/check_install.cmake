@@ -2,7 +2,8 @@
 # programs, their desktop entries (desktop-file-validate), the icon in every size
 # and the AppStream metainfo (appstreamcli validate). Run by CTest:
 #   cmake -D BUILD_DIR=... -D PREFIX=... -D PROGRAMS=a,b -D ICON_SIZES=16,22,...
-#         [-D CONFIG=...] [-D BINDIR=bin] [-D DATADIR=share] -P check_install.cmake
+#         [-D CONFIG=...] [-D BINDIR=bin] [-D DATADIR=share] [-D MANDIR=share/man]
+#         [-D RELEASE_DATE=YYYY-MM-DD] -P check_install.cmake
 
 foreach(var BUILD_DIR PREFIX PROGRAMS ICON_SIZES)
     if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
@@ -15,6 +16,9 @@ if(NOT BINDIR)
 endif()
 if(NOT DATADIR)
     set(DATADIR share)
+endif()
+if(NOT MANDIR)
+    set(MANDIR "${DATADIR}/man")
 endif()
 
 set(failures)
@@ -79,6 +83,18 @@ foreach(program IN LISTS PROGRAMS)
     endif()
 endforeach()
 
+# A manual page for each program, and the copyright file and both changelogs.
+foreach(program IN LISTS PROGRAMS)
+    if(NOT EXISTS "${PREFIX}/${MANDIR}/man1/${program}.1.gz")
+        fail("manual page missing: ${MANDIR}/man1/${program}.1.gz")
+    endif()
+endforeach()
+foreach(doc copyright changelog.gz changelog.Debian.gz)
+    if(NOT EXISTS "${PREFIX}/${DATADIR}/doc/glossmill/${doc}")
+        fail("missing: ${DATADIR}/doc/glossmill/${doc}")
+    endif()
+endforeach()
+
 if(NOT EXISTS "${icon_root}/scalable/apps/glossmill.svg")
     fail("icon missing: scalable/apps/glossmill.svg")
 endif()
@@ -109,6 +125,13 @@ if(NOT metainfo_count EQUAL program_count)
 endif()
 foreach(file IN LISTS metainfo)
     get_filename_component(name "${file}" NAME)
+    # The release date is the changelog's, never the day of the build.
+    if(RELEASE_DATE)
+        file(STRINGS "${file}" release REGEX "<release ")
+        if(NOT release MATCHES "date=\"${RELEASE_DATE}\"")
+            fail("${name} gives the release as '${release}', not of ${RELEASE_DATE}")
+        endif()
+    endif()
     validate("appstreamcli validate ${name}" "${APPSTREAMCLI}" validate --no-net "${file}")
 endforeach()
 # The tree as a whole: each component's launchable and icon must be installed too.

@@ -8,11 +8,14 @@
 #include "textfiles/number_text.h"
 #include "textfiles/settings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QValidator>
 
 #include <algorithm>
@@ -88,7 +91,7 @@ QLabel* makeLabel(
     // grows downwards, into free ground, so that no descender is cut off.
     geometry.setHeight(std::max(geometry.height(), QFontMetrics(font).height()));
     label->setGeometry(geometry);
-    ui::setColours(*label, ui::systemColour(18), kLabelText);
+    ui::setColours(*label, ui::readableAgainst(ui::systemColour(18), kLabelText), kLabelText);
     return label;
 }
 
@@ -99,13 +102,16 @@ QLineEdit* makeBox(
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
     box->setFont(ui::sansSerifFont(13.5));
-    ui::setColours(*box, ui::systemColour(systemColourIndex), kBoxText);
+    ui::setColours(
+        *box, ui::readableAgainst(ui::systemColour(systemColourIndex), kBoxText), kBoxText);
     return box;
 }
 
 void showRange(QLineEdit& box, const BoxNumber& number)
 {
-    const QColor background = number.outOfRange ? kOutOfRangeBackground : ui::systemColour(6);
+    const QColor background = number.outOfRange
+        ? kOutOfRangeBackground
+        : ui::readableAgainst(ui::systemColour(6), kBoxText);
     if (box.palette().color(QPalette::Base) != background)
         ui::setColours(box, background, kBoxText);
     const QString note = number.outOfRange ? QStringLiteral("Out of range: %1 to %2; using %3")
@@ -156,6 +162,7 @@ void SettingsWindow::createControls()
     m_backButton->setGeometry(ui::pixelRect(2880, 3000, 2175, 375));
     m_backButton->setAutoDefault(false);
     m_backButton->setDefault(false);
+    fitBackButtonText();
     m_ratioBox
         = makeBox(*this, "txtLength", QStringLiteral("4"), 6, ui::pixelRect(2760, 1080, 615, 405));
     m_ratioLabel = makeLabel(*this, "Label2", QStringLiteral("Cut Length Ratio 1:"), Qt::AlignRight,
@@ -167,6 +174,19 @@ void SettingsWindow::createControls()
     m_mashCountLabel->setBuddy(m_mashCountBox);
     m_ratioLabel->setBuddy(m_ratioBox);
     m_symbolLabel->setBuddy(m_symbolBox);
+}
+
+// The button's text is in the system's font, which may be larger than the
+// button was designed for.
+void SettingsWindow::fitBackButtonText()
+{
+    QStyleOptionButton option;
+    option.initFrom(m_backButton);
+    option.text = m_backButton->text();
+    const QRect inside = m_backButton->style()->subElementRect(
+        QStyle::SE_PushButtonContents, &option, m_backButton);
+    m_backButton->setFont(
+        ui::fittedToSize(QApplication::font(m_backButton), option.text, inside.size()));
 }
 
 void SettingsWindow::orderTabs()
@@ -218,6 +238,13 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
     emit closed();
+}
+
+void SettingsWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::StyleChange)
+        fitBackButtonText();
 }
 
 std::int16_t SettingsWindow::readNumberBox(QLineEdit& box)

@@ -54,10 +54,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
     void orderTabs();
+    void fitBackButtonText();
 
     void onMashCountChanged();
     void onRatioChanged();

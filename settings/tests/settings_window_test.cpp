@@ -1,6 +1,7 @@
 // The settings window driven headless with real key and mouse clicks.
 #include "settings/settings_window.h"
 
+#include "look/colours.h"
 #include "settings/testing/settings_window_probe.h"
 #include "textfiles/settings.h"
 
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <string>
@@ -245,6 +248,12 @@ TEST_F(SettingsWindowTest, longerTextSetByTheProgramIsKeptWholeAndTypingCannotGr
     QTest::keyClicks(target, QStringLiteral("789"));
     EXPECT_EQ(target->text(), "1237");
     EXPECT_EQ(m_settings.mashCount, 1237);
+
+    // Undoing back to what the program set is the program's text again, whole.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(target->text(), "12345");
+    EXPECT_EQ(m_settings.mashCount, 12345);
 }
 
 TEST_F(SettingsWindowTest, outOfRangeTextHoldsTheBoundAndMarksTheBoxUntilItIsValid)
@@ -364,6 +373,92 @@ TEST_F(SettingsWindowTest, destroyingTheHostDestroysALiveWindow)
         window = &host.window();
     }
     EXPECT_TRUE(window.isNull());
+}
+
+// Under the standard scheme the window is red on black and green on black; a
+// dark scheme, whose system colours 6, 7 and 18 are light, must not turn that
+// into green on white.
+TEST_F(SettingsWindowTest, everyTextReadsUnderALightAndADarkScheme)
+{
+    const QPalette previous = QApplication::palette();
+    QPalette dark(QColor(53, 53, 53));
+    for (auto role :
+        {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        dark.setColor(role, Qt::white);
+    struct Scheme {
+        const char* name;
+        QPalette palette;
+    };
+    const Scheme schemes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", dark}};
+    for (const Scheme& scheme : schemes) {
+        QApplication::setPalette(scheme.palette);
+        SettingsWindowHost host(m_settings, [] {});
+        SettingsWindow& window = host.window();
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            const QPalette& p = label->palette();
+            EXPECT_GE(ui::contrastRatio(p.color(QPalette::WindowText), p.color(QPalette::Window)),
+                ui::kReadableContrast)
+                << scheme.name << ", " << label->objectName().toStdString();
+            if (scheme.name == std::string_view("light")) {
+                EXPECT_EQ(p.color(QPalette::Window), QColor(Qt::black))
+                    << label->objectName().toStdString();
+            }
+        }
+        for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
+            const QPalette& p = box->palette();
+            EXPECT_GE(ui::contrastRatio(p.color(QPalette::Text), p.color(QPalette::Base)),
+                ui::kReadableContrast)
+                << scheme.name << ", " << box->objectName().toStdString();
+            if (scheme.name == std::string_view("light")) {
+                EXPECT_EQ(p.color(QPalette::Base), QColor(Qt::black))
+                    << box->objectName().toStdString();
+            }
+        }
+    }
+    QApplication::setPalette(previous);
+}
+
+// Whether the button's text, in the font the button has now, fits inside the
+// frame the style draws around it.
+::testing::AssertionResult textFitsItsButton(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect inside
+        = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QFontMetrics metrics(button.font());
+    const QSize text(metrics.horizontalAdvance(button.text()), metrics.height());
+    if (text.width() <= inside.width() && text.height() <= inside.height())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "text " << text.width() << "x" << text.height()
+                                         << " in " << inside.width() << "x" << inside.height();
+}
+
+TEST_F(SettingsWindowTest, theButtonTextFitsWhateverTheSystemFontSize)
+{
+    const QFont previous = QApplication::font();
+    for (double points : {9.0, 12.0, 16.0}) {
+        QFont font = previous;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        SettingsWindowHost host(m_settings, [] {});
+        EXPECT_TRUE(textFitsItsButton(*host.window().backButton())) << points << " pt";
+        // The system font is kept wherever it fits.
+        if (points == 9.0) {
+            EXPECT_EQ(host.window().backButton()->font().pointSizeF(), 9.0);
+        }
+    }
+
+    // A font changed while the window is open.
+    QFont small = previous;
+    small.setPointSizeF(9);
+    QApplication::setFont(small);
+    SettingsWindowHost host(m_settings, [] {});
+    QFont large = previous;
+    large.setPointSizeF(16);
+    QApplication::setFont(large);
+    EXPECT_TRUE(textFitsItsButton(*host.window().backButton())) << "changed to 16 pt";
+    QApplication::setFont(previous);
 }
 
 } // namespace

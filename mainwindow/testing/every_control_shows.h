@@ -1,0 +1,15 @@
+// Test support: whether a shown main window lies on its screen's free area and
+// shows every control of its tool row and the start of its document box.
+#pragma once
+
+#include <gtest/gtest.h>
+
+namespace glossmill {
+class MainWindow;
+}
+
+namespace glossmill::testing {
+
+::testing::AssertionResult everyControlShows(const MainWindow& window);
+
+} // namespace glossmill::testing
