@@ -25,7 +25,7 @@ const std::string kSavedLayout = " 47  23 a\r\n";
 
 constexpr xcb_keysym_t kKeyA = 0x61;
 constexpr xcb_keysym_t kKeyC = 0x63;
-constexpr xcb_keysym_t kBackSpace = 0xff08;
+constexpr xcb_keysym_t kKeyS = 0x73;
 
 class OnDisplayTest : public ::testing::Test {
 protected:
@@ -145,8 +145,7 @@ TEST_F(OnDisplayTest, documentBoxIsFittedToTheWindowManagersFrameFromTheStart)
 }
 
 // A save past the file-size limit fails and shows its warning box, whose event
-// loop then runs inside the main window's: the end must reach through it. Only
-// for a program that saves on Alt+Backspace.
+// loop then runs inside the main window's: the end must reach through it.
 TEST_F(OnDisplayTest, aSignalWhileAWarningIsOpenStillEndsThroughTheExitPath)
 {
     Launch launch;
@@ -154,7 +153,7 @@ TEST_F(OnDisplayTest, aSignalWhileAWarningIsOpenStillEndsThroughTheExitPath)
     start(launch);
     const xcb_window_t window = waitForWindows(1);
     m_client.focus(window);
-    m_client.typeKey(window, XCB_MOD_MASK_1, kBackSpace);
+    m_client.typeKey(window, XCB_MOD_MASK_CONTROL, kKeyS);
     waitForWindows(2);
 
     m_run->signal(SIGTERM);

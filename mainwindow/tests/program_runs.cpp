@@ -114,7 +114,7 @@ std::string ProgramRun::waitForEnd()
 FolderWatch::FolderWatch(const std::string& folder)
     : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
-    if (m_fd < 0 || ::inotify_add_watch(m_fd, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
+    if (m_fd < 0 || ::inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CREATE) < 0)
         throw std::runtime_error("cannot watch " + folder);
 }
 

@@ -45,8 +45,10 @@ private:
     pid_t m_pid = -1;
 };
 
-// Counts the completed writes of each file in a folder: a file renamed into
-// place or closed after writing.
+// Counts the writes of each file in a folder, as the programs write their files
+// where they may: a new file put in place under the name, by a rename or a new
+// link. (Closing a file after opening it for writing says nothing: the writer
+// may open the old file only to look at it.)
 class FolderWatch {
 public:
     explicit FolderWatch(const std::string& folder);
