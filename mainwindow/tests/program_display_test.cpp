@@ -49,8 +49,8 @@ protected:
         std::vector<xcb_window_t> windows;
         const bool shown = waitUntil([&] {
             windows = m_client.windowsOf(m_run->pid());
-            return windows.size() >= count;
-        });
+            return windows.size() >= count || m_run->hasEnded();
+        }) && windows.size() >= count;
         EXPECT_TRUE(shown) << count << " windows";
         return windows.empty() ? XCB_NONE : windows.front();
     }

@@ -30,6 +30,14 @@ std::vector<std::string> programEnvironment(const Launch& launch)
     } else {
         variables.push_back("QT_QPA_PLATFORM=xcb");
         variables.push_back("DISPLAY=" + launch.display);
+        // In a sanitizer build: libxkbcommon-x11, which Qt reads the keyboard
+        // with, copies names with strndup from buffers that hold no NUL, which
+        // ASan's strict string checks take for an overflow. The offscreen runs
+        // keep the check.
+        for (std::string& variable : variables) {
+            if (variable.rfind("ASAN_OPTIONS=", 0) == 0)
+                variable += ":strict_string_checks=0";
+        }
     }
     return variables;
 }
@@ -95,19 +103,26 @@ ProgramRun::~ProgramRun()
 
 void ProgramRun::signal(int signal) const
 {
-    ::kill(m_pid, signal);
+    // Never kill(-1, ...): that would reach every process of the user.
+    if (m_pid > 0)
+        ::kill(m_pid, signal);
+}
+
+bool ProgramRun::hasEnded()
+{
+    if (m_pid > 0 && ::waitpid(m_pid, &m_status, WNOHANG) == m_pid)
+        m_pid = -1;
+    return m_pid <= 0;
 }
 
 std::string ProgramRun::waitForEnd()
 {
-    int status = 0;
-    if (!waitUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }))
+    if (!waitUntil([&] { return hasEnded(); }))
         return "still running";
-    m_pid = -1;
-    if (WIFEXITED(status))
-        return "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return std::string("killed by SIG") + ::sigabbrev_np(WTERMSIG(status));
+    if (WIFEXITED(m_status))
+        return "exit status " + std::to_string(WEXITSTATUS(m_status));
+    if (WIFSIGNALED(m_status))
+        return std::string("killed by SIG") + ::sigabbrev_np(WTERMSIG(m_status));
     return "ended oddly";
 }
 

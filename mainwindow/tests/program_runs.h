@@ -37,12 +37,15 @@ public:
 
     pid_t pid() const { return m_pid; }
     void signal(int signal) const;
+    // Whether the program has ended; it is then reaped.
+    bool hasEnded();
     // How the program ended: "exit status 0", "killed by SIGTERM", ... or
     // "still running" after kPatience.
     std::string waitForEnd();
 
 private:
     pid_t m_pid = -1;
+    int m_status = 0;
 };
 
 // Counts the writes of each file in a folder, as the programs write their files
