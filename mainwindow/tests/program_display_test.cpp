@@ -64,7 +64,9 @@ protected:
 
 TEST_F(OnDisplayTest, losingTheDisplaySavesThePreferencesOnce)
 {
-    start();
+    Launch launch;
+    launch.leaksChecked = false;
+    start(launch);
     waitForWindows(1);
 
     m_display.end();

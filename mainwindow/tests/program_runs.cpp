@@ -30,14 +30,17 @@ std::vector<std::string> programEnvironment(const Launch& launch)
     } else {
         variables.push_back("QT_QPA_PLATFORM=xcb");
         variables.push_back("DISPLAY=" + launch.display);
-        // In a sanitizer build: libxkbcommon-x11, which Qt reads the keyboard
-        // with, copies names with strndup from buffers that hold no NUL, which
-        // ASan's strict string checks take for an overflow. The offscreen runs
-        // keep the check.
-        for (std::string& variable : variables) {
-            if (variable.rfind("ASAN_OPTIONS=", 0) == 0)
-                variable += ":strict_string_checks=0";
-        }
+    }
+    for (std::string& variable : variables) {
+        if (variable.rfind("ASAN_OPTIONS=", 0) != 0)
+            continue;
+        // libxkbcommon-x11, which Qt reads the keyboard with, copies names with
+        // strndup from buffers that hold no NUL, which ASan's strict string
+        // checks take for an overflow. The offscreen runs keep the check.
+        if (!launch.display.empty())
+            variable += ":strict_string_checks=0";
+        if (!launch.leaksChecked)
+            variable += ":detect_leaks=0";
     }
     return variables;
 }

@@ -25,6 +25,10 @@ struct Launch {
     std::optional<rlim_t> fileSizeLimit;
     // ":N" for an X display; empty for Qt's offscreen platform.
     std::string display;
+    // In a sanitizer build: false for a run that Qt ends with exit() while
+    // everything stands, where a leak check would list what the libraries
+    // (fontconfig, D-Bus) keep until the process is gone.
+    bool leaksChecked = true;
 };
 
 class ProgramRun {
