@@ -56,6 +56,12 @@ std::u32string MemoryEditBuffer::text() const
     return whole;
 }
 
+std::u32string MemoryEditBuffer::text(std::int32_t position, std::int32_t count) const
+{
+    position = clampTo(position, m_length);
+    return copyRange(position, clampTo(count, m_length - position));
+}
+
 void MemoryEditBuffer::setText(std::u32string_view t)
 {
     m_blocks = cutIntoBlocks(t);

@@ -24,6 +24,8 @@ public:
     explicit MemoryEditBuffer(std::u32string_view t);
 
     std::u32string text() const override;
+    // count code points from position; fewer at the end of the text.
+    std::u32string text(std::int32_t position, std::int32_t count) const;
     void setText(std::u32string_view t) override;
     std::int32_t length() const override { return m_length; }
     std::int32_t selectionStart() const override { return m_selectionStart; }
