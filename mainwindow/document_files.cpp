@@ -67,7 +67,7 @@ void DocumentFiles::open()
         report(Operation::Open, result.fileErrorCode(), m_currentPath);
         return;
     }
-    m_box.setExactText(documentText(bytes));
+    m_box.loadExactText(documentText(bytes));
 }
 
 void DocumentFiles::saveAs()

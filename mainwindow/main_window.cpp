@@ -108,8 +108,7 @@ void MainWindow::createDocumentBox()
     ui::setColours(*m_documentBox, QColor(0, 0, 64), QColor(192, 64, 0));
     m_documentBox->setFont(ui::agencyFont(20.25));
     m_documentBox->setTabChangesFocus(true);
-    m_documentBox->setExactText(m_edition.introText);
-    m_documentBox->document()->clearUndoRedoStacks();
+    m_documentBox->loadExactText(m_edition.introText);
     m_documentBox->setFocus();
     setTabOrder(m_documentBox, m_wordCountBox);
 }
