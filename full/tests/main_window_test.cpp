@@ -6,6 +6,7 @@
 #include "full/full_edition.h"
 #include "look/twips.h"
 #include "mainwindow/document_box.h"
+#include "mainwindow/testing/document_box_probe.h"
 #include "settings/settings_window.h"
 #include "settings/testing/settings_window_probe.h"
 
@@ -35,11 +36,11 @@ std::vector<double> scriptedDraws()
 const std::u32string kMixedText
     = U"Zwölf Boxkämpfer\r\njagen 🦊 Eva\rquer\nüber den Sylter\r\nDeich";
 
-std::u32string memoryResult(
+std::u32string memoryResult(std::u32string_view text,
     const std::function<void(EditBuffer&, ScratchClipboard&, CutUpState&)>& cut,
     std::int32_t* caret)
 {
-    MemoryEditBuffer buffer(kMixedText);
+    MemoryEditBuffer buffer(text);
     MemoryClipboard clipboard;
     CutUpState state(std::make_unique<ScriptedUniformSource>(scriptedDraws()));
     cut(buffer, clipboard, state);
@@ -143,34 +144,65 @@ TEST_F(MainWindowTest, infoItemsChangeNothing)
 
 TEST_F(MainWindowTest, scissorClicksCutTheBoxAsTheEngineCutsMemory)
 {
+    struct Row {
+        const char* name;
+        std::u32string text;
+    };
+    const Row rows[] = {
+        {"mixed breaks", kMixedText},
+        // The mash brings the U+FEFF before the last fox to the very start.
+        {"byte-order marks, separators and emoji at both ends",
+            U"🦊\u2029ab cd\r\nef gh\rij\nkl mn\u2029op qr st\uFDD0uv \uFEFF🦊\u2029\uFEFF"},
+        {"breaks of every kind at both ends", U"\r\n\r\n\rab cd ef\ngh ij kl mn op qr\r\n\n\r"},
+    };
+    for (const Row& row : rows) {
+        MainWindow& w = open(fullEdition(), scriptedDraws());
+        w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("5"));
+        w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
+        w.documentBox().setExactText(row.text);
+        click("CmdCut");
+        std::int32_t caret = 0;
+        const std::u32string mashed = memoryResult(
+            row.text,
+            [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 5, 4, s); },
+            &caret);
+        EXPECT_EQ(w.documentBox().exactText(), mashed) << row.name;
+        EXPECT_EQ(shownText(w.documentBox()), mashed) << row.name;
+        EXPECT_EQ(w.documentBox().exactSelection().start, caret) << row.name;
+        EXPECT_EQ(state().cutUp.passIndex, 6) << row.name;
+
+        // A fresh window so that the scripted draws start over.
+        MainWindow& w2 = open(fullEdition(), scriptedDraws());
+        w2.documentBox().setExactText(row.text);
+        QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
+        QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
+        QTest::keyClicks(&w2.wordCountBox(), QStringLiteral("7"));
+        EXPECT_EQ(state().settings.wordCount, 7) << row.name;
+        click("cmdcut2");
+        const std::u32string cut = memoryResult(
+            row.text,
+            [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { wholeWordCutUp(b, c, 7, s); },
+            &caret);
+        EXPECT_EQ(w2.documentBox().exactText(), cut) << row.name;
+        EXPECT_EQ(shownText(w2.documentBox()), cut) << row.name;
+        EXPECT_EQ(w2.documentBox().exactSelection().start, caret) << row.name;
+        EXPECT_EQ(state().cutUp.passIndex, 8) << row.name;
+    }
+}
+
+TEST_F(MainWindowTest, aByteOrderMarkThatAMashBringsToTheStartStays)
+{
+    const std::u32string text
+        = U"🦊\u2029ab cd\r\nef gh\rij\nkl mn\u2029op qr st\uFDD0uv \uFEFF🦊\u2029\uFEFF";
     MainWindow& w = open(fullEdition(), scriptedDraws());
     w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("5"));
     w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
-
-    w.documentBox().setExactText(kMixedText);
+    w.documentBox().setExactText(text);
     click("CmdCut");
-    std::int32_t caret = 0;
-    const std::u32string mashed = memoryResult(
-        [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 5, 4, s); },
-        &caret);
-    EXPECT_EQ(w.documentBox().exactText(), mashed);
-    EXPECT_EQ(w.documentBox().exactSelection().start, caret);
-    EXPECT_EQ(state().cutUp.passIndex, 6);
-
-    // A fresh window so that the scripted draws start over.
-    MainWindow& w2 = open(fullEdition(), scriptedDraws());
-    w2.documentBox().setExactText(kMixedText);
-    QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
-    QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
-    QTest::keyClicks(&w2.wordCountBox(), QStringLiteral("7"));
-    EXPECT_EQ(state().settings.wordCount, 7);
-    click("cmdcut2");
-    const std::u32string cut = memoryResult(
-        [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { wholeWordCutUp(b, c, 7, s); },
-        &caret);
-    EXPECT_EQ(w2.documentBox().exactText(), cut);
-    EXPECT_EQ(w2.documentBox().exactSelection().start, caret);
-    EXPECT_EQ(state().cutUp.passIndex, 8);
+    const std::u32string mashed = w.documentBox().exactText();
+    ASSERT_EQ(mashed.size(), text.size());
+    EXPECT_EQ(mashed.front(), U'\uFEFF');
+    EXPECT_EQ(sortedCharacters(mashed), sortedCharacters(text));
 }
 
 TEST_F(MainWindowTest, wholeWordClickWithoutTypingRunsThirteenPasses)
