@@ -83,7 +83,7 @@ void mashPass(
 } // namespace
 
 void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
-    std::int16_t ratio, CutUpState& state)
+    std::int16_t ratio, CutUpState& state, const PassObserver& afterPass)
 {
     if (refuseUnfitText(buffer))
         return;
@@ -94,11 +94,13 @@ void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t cou
     while (state.passIndex <= lastPass) {
         mashPass(buffer, clipboard, usedRatio, state);
         ++state.passIndex;
+        if (afterPass)
+            afterPass(state.passIndex, lastPass + 1);
     }
 }
 
-void wholeWordCutUp(
-    EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count, CutUpState& state)
+void wholeWordCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
+    CutUpState& state, const PassObserver& afterPass)
 {
     if (refuseUnfitText(buffer))
         return;
@@ -107,6 +109,8 @@ void wholeWordCutUp(
         moveWord(buffer, clipboard, WordDestination::Start, state);
         moveWord(buffer, clipboard, WordDestination::End, state);
         ++state.passIndex;
+        if (afterPass)
+            afterPass(state.passIndex, lastPass + 1);
     }
 }
 

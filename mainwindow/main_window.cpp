@@ -4,6 +4,7 @@
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "look/twips.h"
+#include "mainwindow/cut_up_progress.h"
 #include "mainwindow/document_box.h"
 #include "mainwindow/picture_button.h"
 #include "mainwindow/process_end.h"
@@ -36,6 +37,7 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     : m_edition(edition)
     , m_state(state)
     , m_processEnd(services.processEnd)
+    , m_clock(services.clock ? services.clock : SteadyClock(&std::chrono::steady_clock::now))
     , m_settingsWindow(state.settings, [this] { showAndActivate(); })
     , m_preferences(state.settings, m_settingsWindow)
 {
@@ -182,8 +184,8 @@ void MainWindow::onWholeWordCutClicked()
     Settings& settings = m_state.settings;
     onWordCountChanged(m_wordCountBox->text());
     m_state.cutUp.passIndex = 0;
-    runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard) {
-        wholeWordCutUp(buffer, clipboard, settings.wordCount, m_state.cutUp);
+    runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard, const PassObserver& afterPass) {
+        wholeWordCutUp(buffer, clipboard, settings.wordCount, m_state.cutUp, afterPass);
     });
 }
 
@@ -192,8 +194,9 @@ void MainWindow::onMashClicked()
     Settings& settings = m_state.settings;
     m_settingsWindow.readSettingsBoxes();
     m_state.cutUp.passIndex = 0;
-    runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard) {
-        mashCutUp(buffer, clipboard, settings.mashCount, settings.mashRatio, m_state.cutUp);
+    runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard, const PassObserver& afterPass) {
+        mashCutUp(
+            buffer, clipboard, settings.mashCount, settings.mashRatio, m_state.cutUp, afterPass);
     });
 }
 
@@ -207,12 +210,16 @@ void MainWindow::onWordCountChanged(const QString& text)
     m_state.settings.wordCount = boxNumberFromText(text.toStdString()).value;
 }
 
-void MainWindow::runCutUp(const std::function<void(EditBuffer&, ScratchClipboard&)>& cutUp)
+void MainWindow::runCutUp(
+    const std::function<void(EditBuffer&, ScratchClipboard&, const PassObserver&)>& cutUp)
 {
     const BusyCursor busy;
+    CutUpProgress progress(*this, m_clock);
     WindowEditBuffer buffer(*m_documentBox);
     WindowClipboard clipboard(*QGuiApplication::clipboard());
-    cutUp(buffer, clipboard);
+    cutUp(buffer, clipboard,
+        [&progress](std::int32_t done, std::int32_t total) { progress.passDone(done, total); });
+    progress.finish();
     buffer.commit();
     clipboard.finish();
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace glossmill::testing {
@@ -203,6 +204,93 @@ TEST_F(MainWindowTest, aByteOrderMarkThatAMashBringsToTheStartStays)
     ASSERT_EQ(mashed.size(), text.size());
     EXPECT_EQ(mashed.front(), U'\uFEFF');
     EXPECT_EQ(sortedCharacters(mashed), sortedCharacters(text));
+}
+
+// The scripted draws with a clock that moves on by step with each of them, and
+// a look at the window at one of the draws.
+class SlowDraws final : public UniformSource {
+public:
+    SlowDraws(std::chrono::steady_clock::time_point& now, std::chrono::microseconds step,
+        std::size_t lookAt, std::function<void()> look)
+        : m_now(now)
+        , m_step(step)
+        , m_lookAt(lookAt)
+        , m_look(std::move(look))
+    {
+    }
+    double next() override
+    {
+        m_now += m_step;
+        if (m_taken == m_lookAt)
+            m_look();
+        return m_draws[m_taken++ % m_draws.size()];
+    }
+
+private:
+    std::chrono::steady_clock::time_point& m_now;
+    std::chrono::microseconds m_step;
+    std::size_t m_lookAt;
+    std::function<void()> m_look;
+    std::vector<double> m_draws = scriptedDraws();
+    std::size_t m_taken = 0;
+};
+
+TEST_F(MainWindowTest, aLongCutUpShowsItsProgressAndKeepsInputFromTheDocument)
+{
+    std::chrono::steady_clock::time_point now {};
+    QProgressDialog* progress = nullptr;
+    bool modal = false;
+    int maximum = 0;
+    int value = 0;
+    auto look = [&] {
+        progress = window().findChild<QProgressDialog*>();
+        if (!progress)
+            return;
+        modal = QApplication::activeModalWidget() == progress;
+        maximum = progress->maximum();
+        value = progress->value();
+        // A key pressed while the cut-up runs must not reach the document.
+        QTest::keyClick(window().windowHandle(), Qt::Key_X);
+    };
+    // A tenth of a second a draw: some ten seconds in all.
+    MainWindow& w = open(fullEdition(),
+        std::make_unique<SlowDraws>(now, std::chrono::milliseconds(100), 300, look),
+        [&] { return now; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("99"));
+    w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
+    w.documentBox().setExactText(kMixedText);
+    w.documentBox().setFocus();
+    click("CmdCut");
+
+    ASSERT_NE(progress, nullptr) << "no progress shown at the 300th draw";
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(maximum, 100);
+    EXPECT_GT(value, 0);
+    EXPECT_LT(value, 100);
+    EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr) << "the progress went with the cut-up";
+    std::int32_t caret = 0;
+    EXPECT_EQ(w.documentBox().exactText(),
+        memoryResult(
+            kMixedText,
+            [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 99, 4, s); },
+            &caret));
+}
+
+TEST_F(MainWindowTest, aShortCutUpShowsNoProgress)
+{
+    std::chrono::steady_clock::time_point now {};
+    bool modal = true;
+    auto look = [&] { modal = QApplication::activeModalWidget() != nullptr; };
+    // 0.4 ms a draw: the thousand draws of a hundred passes take 0.4 s.
+    MainWindow& w = open(fullEdition(),
+        std::make_unique<SlowDraws>(now, std::chrono::microseconds(400), 300, look),
+        [&] { return now; });
+    w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("99"));
+    w.documentBox().setExactText(kMixedText);
+    click("CmdCut");
+    EXPECT_FALSE(modal);
 }
 
 TEST_F(MainWindowTest, wholeWordClickWithoutTypingRunsThirteenPasses)
