@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -92,8 +93,10 @@ protected:
     }
 };
 
+// After giving freed memory back to the system, so that only what is held counts.
 double residentMegabytes()
 {
+    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
     long resident = 0;
@@ -243,7 +246,8 @@ BENCHMARK(BM_Click)
     ->Unit(benchmark::kMillisecond);
 
 // Resident memory of a 10^7-character document, what one and ten mash clicks
-// add to it, and Ctrl+Z of the last one; in megabytes and milliseconds.
+// add to it, Ctrl+Z of the last one, and what ten whole-word clicks add after
+// that; in megabytes and milliseconds.
 void BM_CutUpMemory(benchmark::State& bench)
 {
     for (auto _ : bench) {
@@ -258,6 +262,10 @@ void BM_CutUpMemory(benchmark::State& bench)
         const double afterTen = residentMegabytes();
         const Timing undo = session.keys(QKeySequence::Undo);
         report(bench, undo);
+        const double beforeWords = residentMegabytes();
+        for (int i = 0; i < 10; ++i)
+            session.click("cmdcut2");
+        bench.counters["ten_word_cut_ups_MB"] = residentMegabytes() - beforeWords;
         bench.counters["document_MB"] = loaded - empty;
         bench.counters["first_cut_up_MB"] = afterOne - loaded;
         bench.counters["ten_cut_ups_MB"] = afterTen - loaded;
