@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 
 namespace glossmill {
 namespace {
@@ -104,15 +105,20 @@ TEST(DocumentBoxTest, pastedLineBreaksBecomeCrLf)
     EXPECT_EQ(box.exactText(), U"[]");
 }
 
-// Pieces that exercise every path: each kind of break, characters outside the
-// BMP, the characters copying used to change, and plain letters.
-std::u32string randomText(std::mt19937& rng, std::size_t length)
+// Pieces of text: every kind of break, characters outside the BMP and those
+// that copying used to change, besides plain letters; or only the breaks of a
+// text that stays in the box's quickest case.
+using Pieces = std::span<const std::u32string_view>;
+constexpr std::u32string_view kEveryKind[] = {U"a", U"b", U"c", U" ", U"\r\n", U"\r", U"\n",
+    U"\u2029", U"\uFDD0", U"\uFEFF", U"👋", U"\u00A0", U"\u2028", U"é"};
+constexpr std::u32string_view kCrLfOnly[] = {U"a", U"b", U" ", U"é", U"\r\n"};
+constexpr std::u32string_view kLfOnly[] = {U"a", U"b", U" ", U"\n"};
+
+std::u32string testText(std::mt19937& rng, std::size_t length, Pieces pieces)
 {
-    static const std::u32string_view pieces[] = {U"a", U"b", U"c", U" ", U"\r\n", U"\r", U"\n",
-        U"\u2029", U"\uFDD0", U"\uFEFF", U"👋", U"\u00A0", U"\u2028", U"é"};
     std::u32string text;
     while (text.size() < length)
-        text += pieces[rng() % std::size(pieces)];
+        text += pieces[rng() % pieces.size()];
     return text;
 }
 
@@ -137,11 +143,12 @@ std::string difference(const std::u32string& actual, const std::u32string& wante
 // widget shows.
 class BoxDriver {
 public:
-    explicit BoxDriver(unsigned seed)
+    BoxDriver(unsigned seed, Pieces pieces)
         : m_rng(seed)
+        , m_pieces(pieces)
     {
         m_box.resize(300, 200);
-        m_box.loadExactText(randomText(m_rng, 60));
+        m_box.loadExactText(randomText(60));
     }
 
     void step(int number)
@@ -173,7 +180,7 @@ public:
             break;
         case 4:
             selectAtRandom();
-            QApplication::clipboard()->setText(toQString(randomText(m_rng, m_rng() % 8)));
+            QApplication::clipboard()->setText(toQString(randomText(m_rng() % 8)));
             QTest::keySequence(&m_box, QKeySequence::Paste);
             break;
         case 5:
@@ -192,10 +199,9 @@ public:
             break;
         case 10:
             if (m_rng() % 2)
-                m_box.setExactText(randomText(m_rng, m_rng() % 80));
+                m_box.setExactText(randomText(m_rng() % 80));
             else
-                m_box.loadExactText(
-                    randomText(m_rng, 20) + std::u32string(9'000 + m_rng() % 9'000, U'x'));
+                m_box.loadExactText(randomText(20) + std::u32string(9'000 + m_rng() % 9'000, U'x'));
             break;
         default:
             editDocumentDirectly();
@@ -206,6 +212,7 @@ public:
 
 private:
     unsigned pick(unsigned below) { return static_cast<unsigned>(m_rng() % below); }
+    std::u32string randomText(std::size_t length) { return testText(m_rng, length, m_pieces); }
 
     int randomPosition()
     {
@@ -279,7 +286,7 @@ private:
                 if (m_rng() % 5 == 0)
                     at = static_cast<std::int32_t>(m_rng() % static_cast<unsigned>(length + 1));
                 const auto count = static_cast<std::int32_t>(m_rng() % 4);
-                const std::u32string inserted = randomText(m_rng, m_rng() % 3);
+                const std::u32string inserted = randomText(m_rng() % 3);
                 for (EditBuffer* b :
                     {static_cast<EditBuffer*>(&buffer), static_cast<EditBuffer*>(&model)}) {
                     b->setSelectionStart(at);
@@ -342,16 +349,26 @@ private:
 
     DocumentBox m_box;
     std::mt19937 m_rng;
+    Pieces m_pieces;
     std::string m_trace;
 };
 
 TEST(DocumentBoxTest, staysInStepWithTheWidgetThroughEveryKindOfEdit)
 {
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        BoxDriver driver(seed);
-        for (int step = 0; step < 150 && !HasFatalFailure(); ++step)
-            driver.step(step);
-        ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
+    struct Row {
+        const char* name;
+        Pieces pieces;
+        unsigned seeds;
+    };
+    const Row rows[] = {{"every kind of character", kEveryKind, 8},
+        {"only CR LF breaks", kCrLfOnly, 4}, {"only LF breaks", kLfOnly, 4}};
+    for (const Row& row : rows) {
+        for (unsigned seed = 1; seed <= row.seeds; ++seed) {
+            BoxDriver driver(seed, row.pieces);
+            for (int step = 0; step < 150 && !HasFatalFailure(); ++step)
+                driver.step(step);
+            ASSERT_FALSE(HasFatalFailure()) << row.name << ", seed " << seed;
+        }
     }
 }
 
