@@ -106,8 +106,7 @@ void WindowClipboard::clear()
 
 void WindowClipboard::finish()
 {
-    // Emptied once, at the end: that alone leaves nothing behind that was copied
-    // before or during the run, and a cut-up that runs no pass leaves it alone.
+    // Once, at the end: that alone leaves nothing copied before or during the run.
     if (m_passRan)
         emptySystemClipboard(m_system);
 }
