@@ -464,6 +464,12 @@ void DocumentBox::insertFromMimeData(const QMimeData* source)
         insertWithWindowsBreaks(source->text());
 }
 
+void DocumentBox::dropEvent(QDropEvent* event)
+{
+    const ScopedFlag dropping(m_dropping);
+    QPlainTextEdit::dropEvent(event);
+}
+
 // Replaces the selection by text with every line break made CR LF.
 void DocumentBox::insertWithWindowsBreaks(const QString& text)
 {
@@ -477,6 +483,17 @@ void DocumentBox::insertWithWindowsBreaks(const QString& text)
         } else {
             exact += raw[i++];
         }
+    }
+    if (m_dropping) {
+        // The widget drops within an edit block of its own, which holds the
+        // change signal back until it ends; the box takes the drop in from there.
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        insertLines(cursor, layOutForBox(exact));
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        return;
     }
     const QTextCursor selection = textCursor();
     const ExactSelection replaced = exactSelection();

@@ -70,6 +70,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class WindowEditBuffer;
@@ -98,6 +99,7 @@ private:
     ParagraphIndex m_paragraphs;
     bool m_ownEdit = false; // the exact text and the paragraphs are updated directly
     bool m_insideCutUp = false; // an undo or redo has entered a cut-up's steps
+    bool m_dropping = false;
 };
 
 } // namespace glossmill

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -401,6 +402,30 @@ TEST(DocumentBoxTest, copyAndCutTakeTheSelectionsOwnCharacters)
                 static_cast<std::size_t>(row.selection.start), wanted.size()))
             << row.name;
     }
+}
+
+TEST(DocumentBoxTest, dropsOfTextAreTakenInWithWindowsBreaks)
+{
+    DocumentBox box;
+    box.resize(300, 200);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.setExactText(U"first\rsecond");
+    QMimeData text;
+    text.setText(QStringLiteral("dropped\nin"));
+    // At the very start of the text, where nothing else stands.
+    const QPoint at = box.cursorRect(QTextCursor(box.document())).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &drop);
+    EXPECT_EQ(box.exactText(), U"dropped\r\ninfirst\rsecond");
+    EXPECT_EQ(shownText(box), box.exactText());
+    box.undoStep();
+    EXPECT_EQ(box.exactText(), U"first\rsecond");
+    EXPECT_EQ(shownText(box), box.exactText());
 }
 
 TEST(DocumentBoxTest, pastingOverARangeFromALinesStartKeepsTheBreakInFront)
