@@ -300,23 +300,36 @@ void DocumentBox::onContentsChange(int position, int removed, int added)
     lastOffset = std::min(lastOffset, m_paragraphs[lastNumber].boxLength);
     const std::int32_t to = lastStart + exactOffsetBefore(lastNumber, lastStart, lastOffset);
 
-    // The changed range as it is now, and its paragraphs.
-    const QTextBlock last = doc.findBlock(position + added);
+    // The changed range as it is now, read in one piece, and its paragraphs; the
+    // first keeps its text before the range, the last its text after it.
+    QTextCursor range(document());
+    range.setPosition(position);
+    range.setPosition(position + added, QTextCursor::KeepAnchor);
+    const QString changed = range.selectedText(); // paragraph ends as U+2029
     std::u32string inserted;
+    inserted.reserve(static_cast<std::size_t>(changed.size()));
     std::vector<Paragraph> paragraphs;
-    for (QTextBlock block = first;; block = block.next()) {
-        const QString text = block.text();
-        const int start = block.position();
-        const int partFrom = std::max(position, start) - start;
-        const int partTo = std::min(position + added - start, static_cast<int>(text.size()));
-        if (partTo > partFrom)
-            inserted += fromQString(QStringView(text).mid(partFrom, partTo - partFrom));
-        paragraphs.push_back(
-            {static_cast<std::int32_t>(text.size()), codePointCount(text), breakBefore(block)});
-        if (block == last)
-            break;
-        inserted += breakCharacters(breakBefore(block.next()));
+    QTextBlock block = first;
+    Paragraph paragraph {block.length() - 1, from - firstStart, breakBefore(block)};
+    for (qsizetype i = 0; i < changed.size(); ++i) {
+        const QChar c = changed[i];
+        if (c == QChar::ParagraphSeparator) {
+            paragraphs.push_back(paragraph);
+            block = block.next();
+            paragraph = {block.length() - 1, 0, breakBefore(block)};
+            inserted += breakCharacters(paragraph.breakBefore);
+            continue;
+        }
+        const bool pair
+            = c.isHighSurrogate() && i + 1 < changed.size() && changed[i + 1].isLowSurrogate();
+        if (pair)
+            inserted += QChar::surrogateToUcs4(c, changed[++i]);
+        else
+            inserted += c.isSurrogate() ? char32_t {0xFFFD} : char32_t {c.unicode()};
+        ++paragraph.exactLength;
     }
+    paragraph.exactLength += m_paragraphs[lastNumber].exactLength - (to - lastStart);
+    paragraphs.push_back(paragraph);
     m_exact.setSelectionStart(from);
     m_exact.setSelectionLength(to - from);
     m_exact.replaceSelection(inserted);
