@@ -56,9 +56,10 @@ public:
 
 class PrintedWarnings final : public MessageBox {
 public:
-    void showWarning(const QString& title, const QString& text) override
+    void showWarning(const QString& title, const QString& text, const QString& detail) override
     {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+        std::fprintf(
+            stderr, "%s: %s %s\n", qPrintable(title), qPrintable(text), qPrintable(detail));
     }
 };
 

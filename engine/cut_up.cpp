@@ -16,15 +16,11 @@ constexpr std::int16_t kLastPassIndex = 32766;
 // Shows a refusal in place of the text; false when the text may be cut up.
 bool refuseUnfitText(EditBuffer& buffer)
 {
-    if (buffer.length() == 0) {
-        buffer.setText(kEmptyDocumentMessage);
-        return true;
-    }
-    if (buffer.length() < kMinimumCutUpLength) {
-        buffer.setText(kShortDocumentMessage);
-        return true;
-    }
-    return false;
+    const std::u32string_view refusal = cutUpRefusal(buffer.length());
+    if (refusal.empty())
+        return false;
+    buffer.setText(refusal);
+    return true;
 }
 
 std::int32_t bigPick(const CutUpState& state)
@@ -81,6 +77,15 @@ void mashPass(
 }
 
 } // namespace
+
+std::u32string_view cutUpRefusal(std::int32_t length)
+{
+    if (length == 0)
+        return kEmptyDocumentMessage;
+    if (length < kMinimumCutUpLength)
+        return kShortDocumentMessage;
+    return {};
+}
 
 void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
     std::int16_t ratio, CutUpState& state, const PassObserver& afterPass)

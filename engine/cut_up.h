@@ -26,6 +26,10 @@ inline constexpr std::int32_t kMinimumCutUpLength = 23;
 // that a window can show how far a long one has come.
 using PassObserver = std::function<void(std::int32_t done, std::int32_t total)>;
 
+// The message that a cut-up puts in place of a text of this length, or an empty
+// view when the text is long enough to be cut up.
+std::u32string_view cutUpRefusal(std::int32_t length);
+
 // Mash mode: count + 1 passes (none when count < 0), each moving three chunks
 // of characters; ratio sets the chunk lengths.
 void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,

@@ -13,6 +13,7 @@ namespace glossmill {
 
 namespace {
 
+// SplitMix64's output for the state x, before its state advances past x.
 std::uint64_t splitmix64(std::uint64_t x)
 {
     x += 0x9e3779b97f4a7c15;
@@ -39,37 +40,27 @@ std::uint64_t clockReading()
 #endif
 }
 
-// xoshiro256** with a clock reading folded into its state at every reseed().
-// The reading only perturbs the running state, so an unchanged reading never
-// sends the generator back to where it was: pairs drawn within one clock tick
-// are as fresh as any others.
-//
-// Clock is any callable returning a reading; the program's own is a plain
-// function so that the read is inlined into reseed().
-template<typename Clock> class ClockMixedSource final : public UniformSource {
+// The top 53 bits of a word, as a double in [0, 1): every value is a multiple of
+// 2^-53, so each is exact and all are equally likely.
+double unitDraw(std::uint64_t word)
+{
+    return static_cast<double>(word >> 11) * 0x1.0p-53;
+}
+
+// xoshiro256**, its four state words the first four outputs of SplitMix64
+// started at the seed. Those four are distinct (SplitMix64 maps distinct states
+// to distinct outputs), so the state is never all zero.
+class Xoshiro256StarStar {
 public:
-    ClockMixedSource(std::uint64_t seed, Clock clock)
-        : m_clock(clock)
+    explicit Xoshiro256StarStar(std::uint64_t seed)
     {
         for (auto& word : m_state) {
-            seed += 0x9e3779b97f4a7c15;
             word = splitmix64(seed);
+            seed += 0x9e3779b97f4a7c15;
         }
     }
 
-    void reseed() override
-    {
-        // The next output is made from the second word, so the reading shows in
-        // the very next draw.
-        m_state[1] ^= splitmix64(m_clock());
-        if ((m_state[0] | m_state[1] | m_state[2] | m_state[3]) == 0)
-            m_state[0] = 0x9e3779b97f4a7c15; // the one state xoshiro never leaves
-    }
-
-    double next() override { return static_cast<double>(nextWord() >> 11) * 0x1.0p-53; }
-
-private:
-    std::uint64_t nextWord()
+    std::uint64_t next()
     {
         const std::uint64_t result = rotl(m_state[1] * 5, 7) * 9;
         const std::uint64_t t = m_state[1] << 17;
@@ -82,8 +73,54 @@ private:
         return result;
     }
 
-    Clock m_clock;
+    // Folds a value into the state. The next output is made from the second
+    // word, so the value shows in the very next draw.
+    void mix(std::uint64_t value)
+    {
+        m_state[1] ^= value;
+        if ((m_state[0] | m_state[1] | m_state[2] | m_state[3]) == 0)
+            m_state[0] = 0x9e3779b97f4a7c15; // the one state xoshiro never leaves
+    }
+
+private:
     std::uint64_t m_state[4];
+};
+
+// A clock reading folded into the generator's state at every reseed(). The
+// reading only perturbs the running state, so an unchanged reading never sends
+// the generator back to where it was: pairs drawn within one clock tick are as
+// fresh as any others.
+//
+// Clock is any callable returning a reading; the program's own is a plain
+// function so that the read is inlined into reseed().
+template<typename Clock> class ClockMixedSource final : public UniformSource {
+public:
+    ClockMixedSource(std::uint64_t seed, Clock clock)
+        : m_generator(seed)
+        , m_clock(clock)
+    {
+    }
+
+    void reseed() override { m_generator.mix(splitmix64(m_clock())); }
+    double next() override { return unitDraw(m_generator.next()); }
+
+private:
+    Xoshiro256StarStar m_generator;
+    Clock m_clock;
+};
+
+// No clock: the draws are a function of the seed alone.
+class SeededSource final : public UniformSource {
+public:
+    explicit SeededSource(std::uint64_t seed)
+        : m_generator(seed)
+    {
+    }
+
+    double next() override { return unitDraw(m_generator.next()); }
+
+private:
+    Xoshiro256StarStar m_generator;
 };
 
 } // namespace
@@ -99,6 +136,11 @@ std::unique_ptr<UniformSource> makeClockMixedSource()
 std::unique_ptr<UniformSource> makeClockMixedSource(std::uint64_t seed, std::uint64_t (*clock)())
 {
     return std::make_unique<ClockMixedSource<std::uint64_t (*)()>>(seed, clock);
+}
+
+std::unique_ptr<UniformSource> makeSeededSource(std::uint64_t seed)
+{
+    return std::make_unique<SeededSource>(seed);
 }
 
 CutUpState::CutUpState()

@@ -33,6 +33,13 @@ std::unique_ptr<UniformSource> makeClockMixedSource();
 // The same generator with a fixed seed and a given clock, so that a test can hold
 // the clock still.
 std::unique_ptr<UniformSource> makeClockMixedSource(std::uint64_t seed, std::uint64_t (*clock)());
+// The same generator without the clock, for cut-ups that can be made again: the
+// draws depend on the seed alone, on every machine and in every version. Its
+// definition is a promise to the users who keep seeds, so it never changes:
+// xoshiro256** whose four state words are the first four outputs of SplitMix64
+// started at seed, each draw the top 53 bits of the next output times 2^-53, and
+// reseed() does nothing.
+std::unique_ptr<UniformSource> makeSeededSource(std::uint64_t seed);
 
 struct RandomPicks {
     float smallPick = 0; // 1 to 10 once drawn

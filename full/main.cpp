@@ -1,9 +1,29 @@
+#include "commandline/command_line.h"
+#include "commandline/no_window.h"
 #include "full/full_edition.h"
 #include "full/qt_file_dialog.h"
 #include "mainwindow/program.h"
 
+#include <QFile>
+
+namespace {
+
+constexpr glossmill::ProgramInfo kProgram {"glossmill", GLOSSMILL_VERSION, true};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    return glossmill::runProgram(
-        argc, argv, glossmill::fullEdition(), std::make_unique<glossmill::QtFileDialog>());
+    using namespace glossmill;
+    // Before anything of Qt: --help, --version and the filter need no display.
+    CommandLine line = parseCommandLine(kProgram, {argv, argv + argc});
+    if (const std::optional<int> status = runWithoutWindow(kProgram, line))
+        return *status;
+
+    std::optional<QString> document;
+    if (line.documentToOpen)
+        document = QFile::decodeName(line.documentToOpen->c_str());
+    std::vector<char*> qtArguments = argumentPointers(line.windowArguments);
+    return runProgram(static_cast<int>(qtArguments.size() - 1), qtArguments.data(), fullEdition(),
+        std::make_unique<QtFileDialog>(), document);
 }

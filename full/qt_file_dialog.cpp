@@ -6,21 +6,39 @@
 namespace glossmill {
 namespace {
 
-// "Text Files(*.txt)" showing "*.txt" becomes "Text Files(*.txt) (*.txt)".
+// One pattern as Qt's dialog takes it. The dialog splits its patterns at
+// blanks, so each trailing blank (the quick-save name "file 1.txt ") becomes a
+// set that matches one character other than visible ASCII, as a blank is.
 // "*.*" means every file here, names without a dot included.
-QStringList nameFilters(const std::vector<FileFilter>& filters)
+QString qtPattern(QString pattern)
 {
-    QStringList names;
-    for (const FileFilter& filter : filters) {
-        QString pattern = filter.pattern;
-        pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        pattern.replace(u';', u' ');
-        names << filter.label + QStringLiteral(" (") + pattern + u')';
+    if (pattern == QStringLiteral("*.*"))
+        return QStringLiteral("*");
+    qsizetype blanks = 0;
+    while (pattern.endsWith(u' ')) {
+        pattern.chop(1);
+        ++blanks;
     }
-    return names;
+    for (qsizetype i = 0; i < blanks; ++i)
+        pattern += QStringLiteral("[!!-~]");
+    return pattern;
 }
 
 } // namespace
+
+// "Text Files(*.txt)" showing "*.txt;*.txt " becomes
+// "Text Files(*.txt) (*.txt *.txt[!!-~])".
+QStringList qtNameFilters(const std::vector<FileFilter>& filters)
+{
+    QStringList names;
+    for (const FileFilter& filter : filters) {
+        QStringList patterns;
+        for (const QString& pattern : filter.pattern.split(u';', Qt::SkipEmptyParts))
+            patterns << qtPattern(pattern);
+        names << filter.label + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return names;
+}
 
 std::optional<QString> QtFileDialog::chooseOpen(const std::vector<FileFilter>& filters)
 {
@@ -42,7 +60,7 @@ std::optional<QString> QtFileDialog::show(
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    const QStringList names = nameFilters(filters);
+    const QStringList names = qtNameFilters(filters);
     dialog.setNameFilters(names);
     if (!names.isEmpty())
         dialog.selectNameFilter(names.first());

@@ -4,7 +4,12 @@
 
 #include "mainwindow/window_services.h"
 
+#include <QStringList>
+
 namespace glossmill {
+
+// The filters as QFileDialog::setNameFilters takes them.
+QStringList qtNameFilters(const std::vector<FileFilter>& filters);
 
 class QtFileDialog final : public FileDialog {
 public:

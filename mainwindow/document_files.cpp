@@ -5,6 +5,12 @@
 #include "textfiles/text_file.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace glossmill {
 namespace {
@@ -12,10 +18,77 @@ namespace {
 const QString kOpenTitle = QStringLiteral("Error Opening File");
 const QString kSaveTitle = QStringLiteral("Error Saving File");
 
-std::string localName(const QString& name)
+std::string toStdString(const QByteArray& bytes)
 {
-    const QByteArray encoded = QFile::encodeName(name);
-    return {encoded.constData(), static_cast<std::size_t>(encoded.size())};
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// The entry of folder that shows as component. Qt shows each byte of a file
+// name that is not valid UTF-8 as U+FFFD, which encodes to other bytes, so such
+// a name is matched against what the folder holds. nullopt when several
+// entries show alike.
+std::optional<std::string> entryShownAs(const std::string& folder, const QString& component)
+{
+    const std::string encoded = toStdString(QFile::encodeName(component));
+    if (!component.contains(QChar::ReplacementCharacter))
+        return encoded;
+    const std::string prefix = folder.empty() || folder.ends_with('/') ? folder : folder + '/';
+    struct stat status { };
+    if (::lstat((prefix + encoded).c_str(), &status) == 0)
+        return encoded;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return encoded;
+    std::optional<std::string> match;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (QFile::decodeName(entry->d_name) == component) {
+            match = entry->d_name;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    if (matches > 1)
+        return std::nullopt;
+    return matches == 1 ? *match : encoded;
+}
+
+// The bytes that the system knows the chosen name by; nullopt when the name
+// shows several files alike.
+std::optional<std::string> localName(const QString& name)
+{
+    if (!name.contains(QChar::ReplacementCharacter))
+        return toStdString(QFile::encodeName(name));
+    std::string resolved;
+    const QStringList components = name.split(u'/');
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        if (i > 0)
+            resolved += '/';
+        const std::string folder = i == 0 ? std::string() : resolved;
+        const std::optional<std::string> entry = entryShownAs(folder, components[i]);
+        if (!entry)
+            return std::nullopt;
+        resolved += *entry;
+    }
+    return resolved;
+}
+
+FileResult ambiguousName()
+{
+    return FileResult::failure(file_error::kBadFileName,
+        "More than one file in the folder has a name that shows as this one");
+}
+
+FileResult readDocumentNamed(const QString& name, std::u32string& text)
+{
+    const std::optional<std::string> local = localName(name);
+    return local ? readDocument(*local, text) : ambiguousName();
+}
+
+FileResult writeDocumentNamed(const QString& name, std::u32string_view text)
+{
+    const std::optional<std::string> local = localName(name);
+    return local ? writeDocument(*local, text) : ambiguousName();
 }
 
 QString errorNumber(int code)
@@ -30,11 +103,18 @@ bool failedBeforeWriting(int code)
         || code == file_error::kAccessRefused;
 }
 
+// Open failed because no file has that name: the next Save may create it.
+bool namesNoFile(int code)
+{
+    return code == file_error::kPathNotFound || code == file_error::kBadFileName;
+}
+
 } // namespace
 
 std::vector<FileFilter> documentFilters()
 {
-    return {{QStringLiteral("Text Files(*.txt)"), QStringLiteral("*.txt")},
+    // The quick-save name ends in a blank; it is listed with the text files.
+    return {{QStringLiteral("Text Files(*.txt)"), QStringLiteral("*.txt;*.txt ")},
         {QStringLiteral("All Files(*.*)"), QStringLiteral("*.*")}};
 }
 
@@ -57,17 +137,25 @@ void DocumentFiles::open()
         m_currentPath.clear();
         return;
     }
-    m_proposedName = *chosen;
-    // Set before reading, so that a Save after a failed open creates that file.
-    m_currentPath = *chosen;
+    openChosen(*chosen);
+}
 
-    std::string bytes;
-    const FileResult result = readWholeFile(localName(m_currentPath), bytes, kMaxDocumentBytes);
+void DocumentFiles::openChosen(const QString& name)
+{
+    m_proposedName = name;
+
+    std::u32string text;
+    const FileResult result = readDocumentNamed(name, text);
+    // A name that names no file yet becomes the current one, so that Save
+    // creates it. A file that is there but could not be opened keeps the
+    // previous one: Save must not overwrite what the user could not see.
+    if (result.ok() || namesNoFile(result.fileErrorCode()))
+        m_currentPath = name;
     if (!result.ok()) {
-        report(Operation::Open, result.fileErrorCode(), m_currentPath);
+        report(Operation::Open, result, name);
         return;
     }
-    m_box.loadExactText(documentText(bytes));
+    m_box.loadExactText(text);
 }
 
 void DocumentFiles::saveAs()
@@ -79,11 +167,11 @@ void DocumentFiles::saveAs()
         return;
     m_proposedName = *chosen;
 
-    const FileResult result = writeWholeFile(localName(*chosen), documentBytes(m_box.exactText()));
+    const FileResult result = writeDocumentNamed(*chosen, m_box.exactText());
     if (result.ok() || !failedBeforeWriting(result.fileErrorCode()))
         m_currentPath = *chosen;
     if (!result.ok()) {
-        report(Operation::Save, result.fileErrorCode(), *chosen);
+        report(Operation::Save, result, *chosen);
         return;
     }
     m_savedAs(*chosen);
@@ -94,16 +182,16 @@ void DocumentFiles::save()
     if (m_currentPath.isEmpty())
         m_currentPath = QString::fromUtf8(
             kDefaultDocumentName.data(), static_cast<qsizetype>(kDefaultDocumentName.size()));
-    const FileResult result
-        = writeWholeFile(localName(m_currentPath), documentBytes(m_box.exactText()));
+    const FileResult result = writeDocumentNamed(m_currentPath, m_box.exactText());
     // Shown like a failed Save As: a save that fails in silence loses work.
     if (!result.ok())
-        report(Operation::Save, result.fileErrorCode(), m_currentPath);
+        report(Operation::Save, result, m_currentPath);
 }
 
-void DocumentFiles::report(Operation operation, int code, const QString& name)
+void DocumentFiles::report(Operation operation, const FileResult& result, const QString& name)
 {
     const bool saving = operation == Operation::Save;
+    const int code = result.fileErrorCode();
     QString text;
     switch (code) {
     case file_error::kPathNotFound:
@@ -115,7 +203,9 @@ void DocumentFiles::report(Operation operation, int code, const QString& name)
     default:
         text = errorNumber(code);
     }
-    m_messages.showWarning(saving ? kSaveTitle : kOpenTitle, text);
+    const QString detail = QString::fromStdString(result.reason()) + QStringLiteral(": ")
+        + QFileInfo(name).absoluteFilePath();
+    m_messages.showWarning(saving ? kSaveTitle : kOpenTitle, text, detail);
 }
 
 } // namespace glossmill

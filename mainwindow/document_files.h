@@ -2,10 +2,14 @@
 // file in the document format (textfiles/document_format.h).
 //
 // currentPath names the file that Save writes to; only these three commands
-// change it. The name that the next Save As proposes is kept here too: the one
-// last chosen in either dialog, empty after a cancelled Open. A failure reaches
-// the user as a warning box naming the operation; a cancelled dialog and a
-// refused access pass in silence.
+// change it. An Open that fails because the file is missing makes the name
+// current, so that Save creates it; one that refuses an existing file keeps the
+// previous name, so that Save never overwrites a file the user could not open.
+// The name that the next Save As proposes is kept here too: the one last chosen
+// in either dialog, empty after a cancelled Open. A failure reaches the user as
+// a warning box naming the operation, with the reason and the full path as its
+// detail; a cancelled dialog passes in silence. Names go to the system as the
+// bytes they stand for, also where Qt shows bytes that are not UTF-8 as U+FFFD.
 #pragma once
 
 #include "mainwindow/window_services.h"
@@ -18,8 +22,10 @@
 namespace glossmill {
 
 class DocumentBox;
+class FileResult;
 
-// The dialogs' choices: text files first, then every file.
+// The dialogs' choices: text files first (with the quick-save name, which ends in
+// a blank), then every file. Patterns are separated by ';'.
 std::vector<FileFilter> documentFilters();
 
 class DocumentFiles {
@@ -28,7 +34,10 @@ public:
     DocumentFiles(DocumentBox& box, FileDialog* dialog, MessageBox& messages,
         std::function<void(const QString& savedName)> savedAs);
 
+    // Asks the dialog for a name, then opens that file as openChosen() does.
     void open();
+    // Opens the named file as if the Open dialog had returned that name.
+    void openChosen(const QString& name);
     void saveAs();
     void save();
 
@@ -37,7 +46,7 @@ public:
 private:
     enum class Operation { Open, Save };
     // The warning for a failed open or save; the name is the one the user chose.
-    void report(Operation operation, int code, const QString& name);
+    void report(Operation operation, const FileResult& result, const QString& name);
 
     DocumentBox& m_box;
     FileDialog* m_dialog;

@@ -165,6 +165,11 @@ void MainWindow::run(Command command)
     }
 }
 
+void MainWindow::openDocument(const QString& name)
+{
+    m_files->openChosen(name);
+}
+
 void MainWindow::savePreferencesAndQuit()
 {
     if (m_quitting)

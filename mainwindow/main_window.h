@@ -47,6 +47,8 @@ public:
     const QString& currentPath() const { return m_files->currentPath(); }
 
     void run(Command command);
+    // Opens the named file as File > Open does once its dialog returns that name.
+    void openDocument(const QString& name);
     // Writes the preferences and ends the process; the second and later calls
     // do nothing, so no way out writes twice.
     void savePreferencesAndQuit();

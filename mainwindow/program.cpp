@@ -43,8 +43,8 @@ void routeTerminationSignals(MainWindow& window)
 
 } // namespace
 
-int runProgram(
-    int argc, char** argv, const Edition& edition, std::unique_ptr<FileDialog> fileDialog)
+int runProgram(int argc, char** argv, const Edition& edition,
+    std::unique_ptr<FileDialog> fileDialog, const std::optional<QString>& documentToOpen)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(edition.programName);
@@ -64,6 +64,13 @@ int runProgram(
         [&window] { window.savePreferencesAndQuit(); });
 
     window.show();
+    if (documentToOpen) {
+        // From the event loop, as the Open command runs: a failure's warning then
+        // shows over the window.
+        QMetaObject::invokeMethod(
+            &window, [&window, name = *documentToOpen] { window.openDocument(name); },
+            Qt::QueuedConnection);
+    }
     return QApplication::exec();
 }
 

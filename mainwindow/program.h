@@ -5,14 +5,19 @@
 
 #include "mainwindow/window_services.h"
 
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 namespace glossmill {
 
 struct Edition;
 
-// fileDialog is null for an edition without Open and Save As.
+// fileDialog is null for an edition without Open and Save As. documentToOpen,
+// when given, is opened as File > Open would open it, once the window is shown.
 int runProgram(int argc, char** argv, const Edition& edition,
-    std::unique_ptr<FileDialog> fileDialog = nullptr);
+    std::unique_ptr<FileDialog> fileDialog = nullptr,
+    const std::optional<QString>& documentToOpen = std::nullopt);
 
 } // namespace glossmill

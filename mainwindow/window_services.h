@@ -18,7 +18,7 @@ class ProcessEnd;
 // One choice of a file dialog's type list: "Text Files(*.txt)" showing "*.txt".
 struct FileFilter {
     QString label;
-    QString pattern; // "*.*" stands for every file
+    QString pattern; // ';' between patterns; "*.*" stands for every file
 
     bool operator==(const FileFilter&) const = default;
 };
@@ -47,13 +47,14 @@ public:
     MessageBox& operator=(const MessageBox&) = delete;
     virtual ~MessageBox() = default;
 
-    // A modal warning with one OK button, over the active window.
-    virtual void showWarning(const QString& title, const QString& text) = 0;
+    // A modal warning with one OK button, over the active window; detail is
+    // shown below the text, in smaller type where the style has it.
+    virtual void showWarning(const QString& title, const QString& text, const QString& detail) = 0;
 };
 
 class QtMessageBox final : public MessageBox {
 public:
-    void showWarning(const QString& title, const QString& text) override;
+    void showWarning(const QString& title, const QString& text, const QString& detail) override;
 };
 
 // What the window reads the time from to time a long cut-up.

@@ -1,11 +1,10 @@
 #include "settings/preferences.h"
 
 #include "settings/settings_window.h"
+#include "textfiles/preferences_file.h"
 #include "textfiles/settings.h"
-#include "textfiles/text_codec.h"
 #include "textfiles/text_file.h"
 
-#include <optional>
 #include <utility>
 
 namespace glossmill {
@@ -19,20 +18,16 @@ Preferences::Preferences(Settings& settings, SettingsWindowHost& settingsWindow,
 
 void Preferences::load()
 {
-    std::string bytes;
-    const FileResult read = readWholeFile(m_path, bytes);
-    std::optional<PreferenceValues> values;
-    if (read.ok())
-        values = parsePreferences(fileTextToUtf8(bytes));
-    if (values) {
-        setRecord(*values);
+    const PreferencesFileRead read = readPreferencesFile(m_path);
+    if (read.values) {
+        setRecord(*read.values);
         m_settingsWindow.window().showRecord();
         return;
     }
 
     const PreferenceValues defaults;
     setRecord(defaults);
-    if (read.fileErrorCode() == file_error::kPathNotFound) {
+    if (read.file.fileErrorCode() == file_error::kPathNotFound) {
         // A file that cannot be created (a read-only folder) is no reason not to start.
         writeWholeFile(m_path, createdLayout(defaults));
         m_settingsWindow.window().showRecord();

@@ -5,7 +5,9 @@
 // defaults (and creates the file when it is missing). save() writes the record
 // into the file; the main window calls it once, on its way out. Failures of the
 // file are never reported: a file that cannot be read gives the defaults, one
-// that cannot be written is skipped.
+// that cannot be written is skipped. Anything but a regular file (a named pipe,
+// a device) and a file longer than any line a save writes count as unreadable,
+// and save() leaves anything but a regular file as it is.
 //
 // The record and the settings window's host belong to the caller and outlive
 // this object. The path is relative to the working directory at the moment of

@@ -1,7 +1,23 @@
+#include "commandline/command_line.h"
+#include "commandline/no_window.h"
 #include "mainwindow/program.h"
 #include "simple/simple_edition.h"
 
+namespace {
+
+constexpr glossmill::ProgramInfo kProgram {"glossmill-simple", GLOSSMILL_SIMPLE_VERSION, false};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    return glossmill::runProgram(argc, argv, glossmill::simpleEdition());
+    using namespace glossmill;
+    // Before anything of Qt: --help and --version need no display.
+    CommandLine line = parseCommandLine(kProgram, {argv, argv + argc});
+    if (const std::optional<int> status = runWithoutWindow(kProgram, line))
+        return *status;
+
+    std::vector<char*> qtArguments = argumentPointers(line.windowArguments);
+    return runProgram(
+        static_cast<int>(qtArguments.size() - 1), qtArguments.data(), simpleEdition());
 }

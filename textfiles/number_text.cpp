@@ -20,10 +20,6 @@ bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
 
 enum class Fraction { Below, Half, Above };
 

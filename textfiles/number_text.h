@@ -8,6 +8,12 @@
 
 namespace glossmill {
 
+// The blanks that a number box and the preferences file skip: space and tab.
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 // The number at the start of text (optional sign, digits, optionally "." and more
 // digits; leading blanks skipped; anything else ends it), rounded half to even.
 // No digits gives 0. nullopt when the rounded value is outside -32768..32767.

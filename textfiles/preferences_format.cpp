@@ -11,10 +11,6 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
 bool isLineBreak(char c)
 {
     return c == '\r' || c == '\n';

@@ -18,6 +18,7 @@
 // - a UTF-8 byte-order mark at the start is skipped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@
 namespace glossmill {
 
 inline constexpr char kPreferencesFileName[] = "cutup Preferences.dat";
+// The most the reader takes from the file. The longest line a save writes is
+// the two numbers and the symbol box's text, which the box keeps within 32,767
+// UTF-16 units: under 96 KiB of UTF-8.
+inline constexpr std::size_t kMaxPreferencesBytes = std::size_t {128} << 10;
 
 struct PreferenceValues {
     std::int16_t mashCount = 47;

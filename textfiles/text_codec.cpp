@@ -113,12 +113,61 @@ char32_t fromWindows1252(unsigned char byte)
     return byte;
 }
 
-std::u32string decodeWindows1252(std::string_view bytes)
+enum class Utf16Order { None, LittleEndian, BigEndian };
+
+Utf16Order utf16ByteOrderMark(std::string_view bytes)
+{
+    if (bytes.starts_with("\xFF\xFE"))
+        return Utf16Order::LittleEndian;
+    if (bytes.starts_with("\xFE\xFF"))
+        return Utf16Order::BigEndian;
+    return Utf16Order::None;
+}
+
+// The text after the byte-order mark.
+std::u32string decodeUtf16(std::string_view bytes, Utf16Order order)
+{
+    const auto unitAt = [&bytes, order](std::size_t pos) {
+        const auto first = static_cast<unsigned char>(bytes[pos]);
+        const auto second = static_cast<unsigned char>(bytes[pos + 1]);
+        return static_cast<char32_t>(
+            order == Utf16Order::LittleEndian ? first | second << 8 : first << 8 | second);
+    };
+    std::u32string text;
+    text.reserve(bytes.size() / 2);
+    std::size_t pos = 2;
+    for (; pos + 1 < bytes.size(); pos += 2) {
+        const char32_t unit = unitAt(pos);
+        if (unit >= 0xD800 && unit <= 0xDBFF && pos + 3 < bytes.size()) {
+            const char32_t low = unitAt(pos + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                text += 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                pos += 2;
+                continue;
+            }
+        }
+        text += isSurrogate(unit) ? kReplacement : unit;
+    }
+    if (pos < bytes.size())
+        text += kReplacement;
+    return text;
+}
+
+// Valid UTF-8 sequences as themselves, every other byte as Windows-1252.
+std::u32string decodeUtf8OrWindows1252(std::string_view bytes)
 {
     std::u32string text;
     text.reserve(bytes.size());
-    for (char byte : bytes)
-        text += fromWindows1252(static_cast<unsigned char>(byte));
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const Utf8Step step = decodeOne(bytes, pos);
+        if (step.length == 0) {
+            text += fromWindows1252(static_cast<unsigned char>(bytes[pos]));
+            ++pos;
+        } else {
+            text += step.codePoint;
+            pos += step.length;
+        }
+    }
     return text;
 }
 
@@ -158,12 +207,15 @@ bool isValidUtf8(std::string_view bytes)
 
 std::u32string decodeFileText(std::string_view bytes)
 {
-    return isValidUtf8(bytes) ? fromUtf8(bytes) : decodeWindows1252(bytes);
+    const Utf16Order order = utf16ByteOrderMark(bytes);
+    return order == Utf16Order::None ? decodeUtf8OrWindows1252(bytes) : decodeUtf16(bytes, order);
 }
 
 std::string fileTextToUtf8(std::string_view bytes)
 {
-    return isValidUtf8(bytes) ? std::string(bytes) : toUtf8(decodeWindows1252(bytes));
+    if (utf16ByteOrderMark(bytes) == Utf16Order::None && isValidUtf8(bytes))
+        return std::string(bytes);
+    return toUtf8(decodeFileText(bytes));
 }
 
 std::string toUtf8(std::u32string_view text)

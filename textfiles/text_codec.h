@@ -1,6 +1,9 @@
 // Conversions between the bytes of a file and code points. Files are written as
-// UTF-8 without a byte-order mark; a file whose bytes are not valid UTF-8 comes
-// from an older Windows machine and is read as Windows-1252.
+// UTF-8 without an added byte-order mark. Reading keeps every valid UTF-8
+// sequence as itself and gives each byte that is not part of one its
+// Windows-1252 meaning: files from older Windows machines open, and a UTF-8 file
+// with one stray byte is not turned into mojibake as a whole. A file that starts
+// with a UTF-16 byte-order mark is read as UTF-16.
 #pragma once
 
 #include <string>
@@ -10,8 +13,11 @@ namespace glossmill {
 
 // Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
-// UTF-8 when valid, Windows-1252 otherwise; its five undefined bytes become the
-// C1 controls of the same value. A byte-order mark is kept as U+FEFF.
+// The rule above. Windows-1252's five undefined bytes become the C1 controls of
+// the same value. A UTF-8 byte-order mark is kept as U+FEFF, so that saving an
+// unedited UTF-8 file gives back its bytes; a UTF-16 one (FF FE little-endian,
+// FE FF big-endian) only says how the rest is encoded and is dropped, and an
+// unpaired surrogate or a final odd byte becomes U+FFFD.
 std::u32string decodeFileText(std::string_view bytes);
 // Same rule, giving UTF-8.
 std::string fileTextToUtf8(std::string_view bytes);

@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <system_error>
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,14 +17,17 @@ namespace glossmill {
 
 namespace {
 
-constexpr int kMaxSymlinkHops = 40;
+// O_NONBLOCK keeps open() from waiting for the other end of a named pipe or for
+// a device; regular files, the only ones read or written, ignore it.
+constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // Room left in a file name for the temporary name's dot, suffix and dot.
 constexpr std::size_t kTempNameStemMax = NAME_MAX - 16;
+constexpr int kTempNameAttempts = 100;
 
 // Closes the descriptor on every way out of a function.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd)
+    explicit FileDescriptor(int fd = -1)
         : m_fd(fd)
     {
     }
@@ -31,6 +36,11 @@ public:
     ~FileDescriptor() { close(); }
 
     int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        close();
+        m_fd = fd;
+    }
     // Returns the errno of a failed close, 0 on success.
     int close()
     {
@@ -56,11 +66,19 @@ std::ptrdiff_t posixWrite(int fd, const char* data, std::size_t size)
 std::optional<FileResult> checkName(const std::string& path)
 {
     if (path.empty())
-        return FileResult::failure(file_error::kAccessRefused, "empty file name");
+        return FileResult::failure(file_error::kAccessRefused, "Empty file name");
     if (path.find('\0') != std::string::npos) {
-        return FileResult::failure(file_error::kBadFileName, "file name holds a NUL character");
+        return FileResult::failure(
+            file_error::kBadFileName, "File name holds a NUL character", path);
     }
     return std::nullopt;
+}
+
+FileResult notRegular(const struct stat& status, const std::string& path)
+{
+    if (S_ISDIR(status.st_mode))
+        return FileResult::fromErrno(EISDIR, path);
+    return FileResult::failure(file_error::kAccessRefused, "Not a regular file", path);
 }
 
 std::string folderOf(const std::string& path)
@@ -84,33 +102,6 @@ std::string baseNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Follows symbolic links from path to the file they finally name, which need not
-// exist yet. Writing there, rather than renaming over the link, keeps the link.
-FileResult resolveLinks(const std::string& path, std::string& target)
-{
-    std::string current = path;
-    for (int hop = 0; hop < kMaxSymlinkHops; ++hop) {
-        struct stat status { };
-        if (::lstat(current.c_str(), &status) != 0) {
-            if (errno != ENOENT)
-                return FileResult::fromErrno(errno, current);
-            target = current;
-            return FileResult::success();
-        }
-        if (!S_ISLNK(status.st_mode)) {
-            target = current;
-            return FileResult::success();
-        }
-        std::string link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
-        if (length < 0)
-            return FileResult::fromErrno(errno, current);
-        link.resize(static_cast<std::size_t>(length));
-        current = link.starts_with('/') ? link : joinPath(folderOf(current), link);
-    }
-    return FileResult::fromErrno(ELOOP, path);
-}
-
 mode_t currentUmask()
 {
     const mode_t mask = ::umask(0);
@@ -118,21 +109,11 @@ mode_t currentUmask()
     return mask;
 }
 
-// A target that exists must be a regular file that we may write. A file
-// without any write bit counts as read-only even for root, who could write it
-// anyway: read-only is what its owner meant.
-FileResult checkExistingTarget(const std::string& target, const struct stat& status)
+// A file without any write bit counts as read-only even for root, who could
+// write it anyway: read-only is what its owner meant.
+bool hasWriteBits(const struct stat& status)
 {
-    if (S_ISDIR(status.st_mode))
-        return FileResult::fromErrno(EISDIR, target);
-    // Renaming over a device or a pipe would replace it with a plain file.
-    if (!S_ISREG(status.st_mode))
-        return FileResult::fromErrno(EACCES, target);
-    if ((status.st_mode & 0222) == 0)
-        return FileResult::fromErrno(EACCES, target);
-    if (::access(target.c_str(), W_OK) != 0)
-        return FileResult::fromErrno(errno, target);
-    return FileResult::success();
+    return (status.st_mode & 0222) != 0;
 }
 
 FileResult writeAll(
@@ -154,30 +135,6 @@ FileResult writeAll(
     return FileResult::success();
 }
 
-// Writes bytes into the already created temporary file and closes it.
-FileResult fillTemporary(FileDescriptor& file, const std::string& tempPath, mode_t mode,
-    const struct stat* existing, std::string_view bytes, const WriteFunction& write)
-{
-    if (existing != nullptr
-        && (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid())) {
-        // Best effort: a new owner needs root and a new group membership of it;
-        // when this fails the file keeps our ids and the permission bits below.
-        [[maybe_unused]] const int ignored
-            = ::fchown(file.get(), existing->st_uid, existing->st_gid);
-    }
-    if (::fchmod(file.get(), mode) != 0)
-        return FileResult::fromErrno(errno, tempPath);
-    if (FileResult written = writeAll(file.get(), bytes, write, tempPath); !written.ok()) {
-        return written;
-    }
-    // The data must be on the disk before the rename makes it the file's content.
-    if (::fsync(file.get()) != 0)
-        return FileResult::fromErrno(errno, tempPath);
-    if (const int error = file.close(); error != 0)
-        return FileResult::fromErrno(error, tempPath);
-    return FileResult::success();
-}
-
 void syncFolder(const std::string& folder)
 {
     const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -185,11 +142,266 @@ void syncFolder(const std::string& folder)
         ::fsync(dir.get());
 }
 
+// Writes bytes over an open regular file from its start and cuts it to their
+// length. What can be found out beforehand (the process's file size limit, a
+// disk without room for the new content) fails before the first byte changes.
+FileResult writeInPlace(FileDescriptor& file, const std::string& path, std::string_view bytes,
+    const WriteFunction& write)
+{
+    const auto size = static_cast<off_t>(bytes.size());
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && bytes.size() > limit.rlim_cur)
+        return FileResult::fromErrno(EFBIG, path);
+    // Reserves the blocks without changing the file's size; file systems that
+    // cannot reserve just skip this.
+    if (size > 0 && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0
+        && (errno == ENOSPC || errno == EDQUOT))
+        return FileResult::fromErrno(errno, path);
+    // Writing over the old bytes first and cutting the rest afterwards keeps
+    // the reserved blocks, which truncating first would give back.
+    if (FileResult written = writeAll(file.get(), bytes, write, path); !written.ok())
+        return written;
+    if (::ftruncate(file.get(), size) != 0)
+        return FileResult::fromErrno(errno, path);
+    if (::fsync(file.get()) != 0)
+        return FileResult::fromErrno(errno, path);
+    if (const int error = file.close(); error != 0)
+        return FileResult::fromErrno(error, path);
+    return FileResult::success();
+}
+
+// Linking an unnamed file needs its /proc/self/fd entry.
+bool unnamedFilesCanBeLinked()
+{
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+std::string randomSuffix()
+{
+    static constexpr std::string_view kLetters
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    std::string suffix(6, ' ');
+    for (char& c : suffix)
+        c = kLetters[pick(device)];
+    return suffix;
+}
+
+// A new file in the target's folder that takes the bytes before they replace
+// the target. Unnamed where the system allows it, so that it vanishes with the
+// process however that ends; it gets a name only just before the rename.
+class TemporaryFile {
+public:
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() { discard(); }
+
+    // errno of the failed creation, 0 on success.
+    static int create(const std::string& target, std::optional<TemporaryFile>& created)
+    {
+        const std::string folder = folderOf(target);
+        const std::string stem = "." + baseNameOf(target).substr(0, kTempNameStemMax) + ".";
+        if (unnamedFilesCanBeLinked()) {
+            const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                created.emplace(fd, folder, stem, std::string());
+                return 0;
+            }
+            // Kernels and file systems without unnamed files refuse them so.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return errno;
+        }
+        std::string name = joinPath(folder, stem + "XXXXXX");
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        created.emplace(fd, folder, stem, std::move(name));
+        return 0;
+    }
+
+    TemporaryFile(int fd, std::string folder, std::string stem, std::string name)
+        : m_file(fd)
+        , m_folder(std::move(folder))
+        , m_stem(std::move(stem))
+        , m_name(std::move(name))
+    {
+    }
+
+    int fd() const { return m_file.get(); }
+    const std::string& folder() const { return m_folder; }
+
+    // Gives the file its place under target, replacing what was there. errno
+    // of the failed step, 0 on success; on failure no name is left behind.
+    int renameOver(const std::string& target)
+    {
+        if (m_name.empty()) {
+            if (const int error = linkUnnamed(); error != 0)
+                return error;
+        }
+        if (const int error = m_file.close(); error != 0)
+            return error;
+        if (::rename(m_name.c_str(), target.c_str()) != 0)
+            return errno;
+        m_name.clear();
+        return 0;
+    }
+
+    void discard()
+    {
+        m_file.close();
+        if (!m_name.empty())
+            ::unlink(m_name.c_str());
+        m_name.clear();
+    }
+
+private:
+    int linkUnnamed()
+    {
+        const std::string self = "/proc/self/fd/" + std::to_string(m_file.get());
+        for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+            std::string name = joinPath(m_folder, m_stem + randomSuffix());
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                m_name = std::move(name);
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+
+    FileDescriptor m_file;
+    std::string m_folder;
+    std::string m_stem;
+    std::string m_name; // empty while the file is unnamed
+};
+
+// Gives the temporary file the owner, group and permission bits of the file it
+// replaces. False when one of them cannot be carried over.
+bool carryOverAttributes(int fd, const struct stat& old)
+{
+    struct stat now { };
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
+        && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0)
+        return false;
+    // The system drops a set-group-id bit that the caller may not set.
+    return (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+bool folderRefusesWriting(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+void runStep(const WriteSeams& seams, WriteStep step)
+{
+    if (seams.afterStep)
+        seams.afterStep(step);
+}
+
+// Writes bytes into a temporary file and renames it over target. old is the
+// status of the regular file that it replaces, null for a new file. nullopt
+// when the replacement could not keep everything of the old file and nothing has
+// changed: the caller then writes in place.
+std::optional<FileResult> replaceThroughTemporary(const std::string& target, const struct stat* old,
+    std::string_view bytes, const WriteSeams& seams, const WriteFunction& write)
+{
+    std::optional<TemporaryFile> temp;
+    if (const int error = TemporaryFile::create(target, temp); error != 0) {
+        if (old && folderRefusesWriting(error))
+            return std::nullopt;
+        return FileResult::fromErrno(error, target);
+    }
+    runStep(seams, WriteStep::Created);
+    if (old) {
+        if (!carryOverAttributes(temp->fd(), *old))
+            return std::nullopt;
+    } else if (::fchmod(temp->fd(), 0666 & ~currentUmask()) != 0) {
+        return FileResult::fromErrno(errno, target);
+    }
+    if (FileResult written = writeAll(temp->fd(), bytes, write, target); !written.ok())
+        return written;
+    runStep(seams, WriteStep::Written);
+    // The data must be on the disk before the rename makes it the file's content.
+    if (::fsync(temp->fd()) != 0)
+        return FileResult::fromErrno(errno, target);
+    runStep(seams, WriteStep::Synced);
+    if (const int error = temp->renameOver(target); error != 0) {
+        temp->discard();
+        // A sticky folder lets only a file's owner replace it.
+        if (old && folderRefusesWriting(error))
+            return std::nullopt;
+        return FileResult::fromErrno(error, target);
+    }
+    runStep(seams, WriteStep::Renamed);
+    syncFolder(temp->folder());
+    return FileResult::success();
+}
+
+// The name is a symbolic link. The kernel follows it, with its protections,
+// and the file it names is written in place (created when the link dangles).
+FileResult writeThroughLink(
+    const std::string& path, std::string_view bytes, const WriteFunction& write)
+{
+    struct stat status { };
+    if (::stat(path.c_str(), &status) == 0) {
+        if (!S_ISREG(status.st_mode))
+            return notRegular(status, path);
+        if (!hasWriteBits(status))
+            return FileResult::fromErrno(EACCES, path);
+    } else if (errno != ENOENT) {
+        return FileResult::fromErrno(errno, path);
+    }
+    // Without O_CREAT first: creating is asked for only where nothing is there.
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | kOpenFlags));
+    if (file.get() < 0 && errno == ENOENT)
+        file.reset(::open(path.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666));
+    if (file.get() < 0)
+        return FileResult::fromErrno(errno, path);
+    if (::fstat(file.get(), &status) != 0)
+        return FileResult::fromErrno(errno, path);
+    if (!S_ISREG(status.st_mode))
+        return notRegular(status, path);
+    return writeInPlace(file, path, bytes, write);
+}
+
+FileResult replaceRegularFile(const std::string& path, std::string_view bytes,
+    const WriteSeams& seams, const WriteFunction& write)
+{
+    // Opening the file for writing asks the system whether this user may write
+    // it, whatever the permission bits say (access control lists, read-only
+    // mounts), and pins the file that the checks below look at.
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | kOpenFlags));
+    if (file.get() < 0)
+        return FileResult::fromErrno(errno, path);
+    struct stat status { };
+    if (::fstat(file.get(), &status) != 0)
+        return FileResult::fromErrno(errno, path);
+    if (!S_ISREG(status.st_mode))
+        return notRegular(status, path);
+    if (!hasWriteBits(status))
+        return FileResult::fromErrno(EACCES, path);
+    // A rename would give the new content to this name only; the other names
+    // of a hard-linked file would keep the old one.
+    if (status.st_nlink == 1) {
+        if (auto replaced = replaceThroughTemporary(path, &status, bytes, seams, write))
+            return *replaced;
+    }
+    return writeInPlace(file, path, bytes, write);
+}
+
 } // namespace
 
-FileResult FileResult::failure(int fileErrorCode, std::string cause)
+FileResult FileResult::failure(int fileErrorCode, std::string reason, std::string_view path)
 {
-    return FileResult(fileErrorCode, std::move(cause));
+    return FileResult(fileErrorCode, std::move(reason), path);
 }
 
 FileResult FileResult::fromErrno(int errnoValue, std::string_view path)
@@ -213,10 +425,12 @@ FileResult FileResult::fromErrno(int errnoValue, std::string_view path)
     default:
         break;
     }
-    std::string cause(path);
-    cause += ": ";
-    cause += std::generic_category().message(errnoValue);
-    return failure(code, std::move(cause));
+    return failure(code, std::generic_category().message(errnoValue), path);
+}
+
+std::string FileResult::cause() const
+{
+    return m_path.empty() ? m_reason : m_path + ": " + m_reason;
 }
 
 FileResult readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes)
@@ -224,20 +438,21 @@ FileResult readWholeFile(const std::string& path, std::string& bytes, std::size_
     if (auto refused = checkName(path))
         return *refused;
 
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | kOpenFlags));
     if (file.get() < 0)
         return FileResult::fromErrno(errno, path);
 
     struct stat status { };
     if (::fstat(file.get(), &status) != 0)
         return FileResult::fromErrno(errno, path);
-    if (S_ISDIR(status.st_mode))
-        return FileResult::fromErrno(EISDIR, path);
+    if (!S_ISREG(status.st_mode))
+        return notRegular(status, path);
     if (status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
         return FileResult::fromErrno(EFBIG, path);
     }
 
-    // The size is only a hint: a pipe reports 0 and a file may grow while read.
+    // The size is only a hint: a file may grow while it is read, and files such
+    // as those under /proc report 0.
     std::string content;
     constexpr std::size_t kChunk = std::size_t {1} << 16;
     content.reserve(static_cast<std::size_t>(status.st_size) + kChunk);
@@ -266,50 +481,34 @@ FileResult readWholeFile(const std::string& path, std::string& bytes, std::size_
 
 FileResult writeWholeFile(const std::string& path, std::string_view bytes)
 {
-    return writeWholeFile(path, bytes, posixWrite);
+    return writeWholeFile(path, bytes, WriteSeams {});
 }
 
 FileResult writeWholeFile(
     const std::string& path, std::string_view bytes, const WriteFunction& write)
 {
+    return writeWholeFile(path, bytes, WriteSeams {write, {}});
+}
+
+FileResult writeWholeFile(const std::string& path, std::string_view bytes, const WriteSeams& seams)
+{
     if (auto refused = checkName(path))
         return *refused;
     if (path.ends_with('/'))
         return FileResult::fromErrno(EISDIR, path);
-
-    std::string target;
-    if (FileResult result = resolveLinks(path, target); !result.ok())
-        return result;
+    const WriteFunction& write = seams.write ? seams.write : WriteFunction(posixWrite);
 
     struct stat status { };
-    const bool exists = ::stat(target.c_str(), &status) == 0;
-    if (!exists && errno != ENOENT)
-        return FileResult::fromErrno(errno, target);
-    if (exists) {
-        if (FileResult result = checkExistingTarget(target, status); !result.ok())
-            return result;
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT)
+            return FileResult::fromErrno(errno, path);
+        return *replaceThroughTemporary(path, nullptr, bytes, seams, write);
     }
-    const mode_t mode = exists ? (status.st_mode & 07777) : (0666 & ~currentUmask());
-
-    const std::string folder = folderOf(target);
-    std::string tempPath
-        = joinPath(folder, "." + baseNameOf(target).substr(0, kTempNameStemMax) + ".XXXXXX");
-    FileDescriptor file(::mkostemp(tempPath.data(), O_CLOEXEC));
-    if (file.get() < 0)
-        return FileResult::fromErrno(errno, target);
-
-    FileResult result
-        = fillTemporary(file, tempPath, mode, exists ? &status : nullptr, bytes, write);
-    if (result.ok() && ::rename(tempPath.c_str(), target.c_str()) != 0) {
-        result = FileResult::fromErrno(errno, target);
-    }
-    if (!result.ok()) {
-        file.close();
-        ::unlink(tempPath.c_str());
-        return result;
-    }
-    syncFolder(folder);
-    return FileResult::success();
+    if (S_ISLNK(status.st_mode))
+        return writeThroughLink(path, bytes, write);
+    if (!S_ISREG(status.st_mode))
+        return notRegular(status, path);
+    return replaceRegularFile(path, bytes, seams, write);
 }
 
 } // namespace glossmill

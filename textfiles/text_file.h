@@ -3,15 +3,26 @@
 // conversion and the settings record. Uses the standard library and POSIX only.
 //
 // Whole-file reads and replace-whole writes, with failures carried as the
-// numeric FileErrorCode that the windows show to the user.
+// numeric FileErrorCode that the windows show to the user, and the reason.
 //
-// A write goes to a temporary file beside the target (".<name>.XXXXXX", with the
-// target's permission bits), which is synced and then renamed over it: a failure
-// half-way (a full disk) leaves the old file as it was and no partial file
-// behind. A symbolic link stays a link; the file it points to is replaced. A
-// target that may not be written (a file without write bits, a folder, a device)
-// is left untouched and fails with code 75. Names go to the system unchanged,
-// trailing blanks included.
+// Only regular files are read or written. Opening never waits (a named pipe
+// with no writer, a device), and a read never goes past its bound, whatever
+// size the file claims. Anything else is refused with code 75 and left as it is.
+//
+// A write replaces a regular file through a temporary file in the same folder:
+// an unnamed one where the system allows it (so that a save cut short by a
+// crash leaves nothing behind), otherwise ".<name>.XXXXXX"; it is synced, then
+// renamed over the target, so a failure half-way leaves the old file as it was.
+// That is done only where the new file keeps everything of the old one: its
+// permission bits, owner and group, and its only name. Otherwise (a folder that
+// may not be written, a file with more than one hard link, an owner or group
+// that cannot be carried over) the file is written in place: a size limit or a
+// full disk found before the first byte leaves it untouched; a failure after
+// that is reported, and the file may then be incomplete. A symbolic link is never
+// resolved here: the kernel follows it when the file is opened, so its
+// protections apply (fs.protected_symlinks in sticky folders), the link stays a
+// link, and the file it names is written in place. Names go to the system as the
+// bytes they are, trailing blanks included.
 #pragma once
 
 #include <cstddef>
@@ -24,28 +35,34 @@ namespace glossmill {
 namespace file_error {
 inline constexpr int kBadFileName = 52; // ENAMETOOLONG, EINVAL, a NUL in the name
 inline constexpr int kPathNotFound = 53; // ENOENT, ENOTDIR
-inline constexpr int kAccessRefused = 75; // EACCES, EPERM, EROFS, EISDIR, an empty name
+// EACCES, EPERM, EROFS, EISDIR, an empty name, anything but a regular file
+inline constexpr int kAccessRefused = 75;
 inline constexpr int kOtherBase = 1000; // any other errno e is reported as 1000 + e
 } // namespace file_error
 
 class FileResult {
 public:
-    static FileResult success() { return FileResult(0, {}); }
-    static FileResult failure(int fileErrorCode, std::string cause);
+    static FileResult success() { return FileResult(0, {}, {}); }
+    static FileResult failure(int fileErrorCode, std::string reason, std::string_view path = {});
     static FileResult fromErrno(int errnoValue, std::string_view path);
 
     bool ok() const { return m_code == 0; }
     int fileErrorCode() const { return m_code; }
-    const std::string& cause() const { return m_cause; }
+    // Why it failed, in the system's words: "Permission denied".
+    const std::string& reason() const { return m_reason; }
+    // The path and the reason, for test output and logs.
+    std::string cause() const;
 
 private:
-    FileResult(int code, std::string cause)
+    FileResult(int code, std::string reason, std::string_view path)
         : m_code(code)
-        , m_cause(std::move(cause))
+        , m_reason(std::move(reason))
+        , m_path(path)
     {
     }
     int m_code;
-    std::string m_cause;
+    std::string m_reason;
+    std::string m_path;
 };
 
 // The largest file that readWholeFile accepts by default: 256 MiB.
@@ -59,8 +76,19 @@ FileResult writeWholeFile(const std::string& path, std::string_view bytes);
 
 // The contract of POSIX write(): the count written, or -1 with errno set.
 using WriteFunction = std::function<std::ptrdiff_t(int fd, const char* data, std::size_t size)>;
-// Test seam: writeWholeFile with the temporary file's bytes going through write,
-// so that a test can act out a disk that fills up part-way.
+
+// The steps of a write through a temporary file, in their order.
+enum class WriteStep { Created, Written, Synced, Renamed };
+
+// Test seams of writeWholeFile: the bytes go through write (so that a test can
+// act out a disk that fills up part-way), and afterStep runs after each step of
+// a write through a temporary file (so that a test can stop the process there).
+// Empty functions are left out.
+struct WriteSeams {
+    WriteFunction write;
+    std::function<void(WriteStep)> afterStep;
+};
+FileResult writeWholeFile(const std::string& path, std::string_view bytes, const WriteSeams& seams);
 FileResult writeWholeFile(
     const std::string& path, std::string_view bytes, const WriteFunction& write);
 

@@ -168,5 +168,49 @@ TEST(ClockMixedSourceTest, separateGeneratorsDiffer)
     EXPECT_NE(fromA, fromB);
 }
 
+// The seeded generator's draws are a promise to users who keep a seed: these
+// are xoshiro256** seeded through SplitMix64, worked out independently of this
+// code. A change here breaks every seed already in use.
+TEST(SeededSourceTest, firstDrawsOfKnownSeedsNeverChange)
+{
+    struct Case {
+        std::uint64_t seed;
+        std::vector<std::uint64_t> top53Bits;
+    };
+    const Case cases[] = {
+        {0, {5415695640260286, 6735350249106120, 927921571702396, 3752300831360421}},
+        {20240613, {1240259943779715, 4534730647522314, 5125169672785789, 7094089895651730}},
+        {18446744073709551615u,
+            {5043065146658773, 6912440677258288, 4569322158181384, 6734172366359527}},
+    };
+    for (const Case& c : cases) {
+        auto source = makeSeededSource(c.seed);
+        for (std::size_t i = 0; i < c.top53Bits.size(); ++i) {
+            source->reseed();
+            EXPECT_EQ(source->next(), static_cast<double>(c.top53Bits[i]) * 0x1.0p-53)
+                << "seed " << c.seed << ", draw " << i;
+        }
+    }
+}
+
+TEST(SeededSourceTest, picksTakeTheSmallDrawFirstAndIgnoreTheClock)
+{
+    CutUpState state(makeSeededSource(0));
+    const std::pair<float, float> expected[] = {{7, 2493}, {2, 1389}, {8, 3333}};
+    for (const auto& [small, big] : expected) {
+        state.random();
+        EXPECT_EQ(state.picks.smallPick, small);
+        EXPECT_EQ(state.picks.bigPick, big);
+    }
+}
+
+TEST(SeededSourceTest, differentSeedsGiveDifferentDraws)
+{
+    std::set<double> firstDraws;
+    for (std::uint64_t seed = 0; seed < 1000; ++seed)
+        firstDraws.insert(makeSeededSource(seed)->next());
+    EXPECT_EQ(firstDraws.size(), 1000u);
+}
+
 } // namespace
 } // namespace glossmill

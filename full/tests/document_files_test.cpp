@@ -4,13 +4,17 @@
 #include "mainwindow/document_box.h"
 #include "mainwindow/document_files.h"
 #include "textfiles/document_format.h"
+#include "textfiles/testing/file_bytes.h"
+#include "textfiles/testing/file_size_limit.h"
 #include "textfiles/text_file.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -24,33 +28,6 @@ const QString kStartCaption = QStringLiteral("Tatterwick: Quorvane Software: www
 const QString kOpenTitle = QStringLiteral("Error Opening File");
 const QString kSaveTitle = QStringLiteral("Error Saving File");
 const QString kQuickSaveName = QStringLiteral("file 1.txt ");
-
-// Cuts the process's file size limit so that a write stops part-way through, as
-// on a disk that fills up while the document is being saved.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {bytes, m_previous.rlim_max};
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_previous {};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_set = false;
-};
 
 class DocumentFileTest : public WindowFixture {
 protected:
@@ -77,6 +54,7 @@ protected:
     }
 
     std::u32string text() { return window().documentBox().exactText(); }
+
     void setText(std::u32string_view text) { window().documentBox().setExactText(text); }
 
     // Every entry of the working folder, hidden ones included, with the bytes
@@ -89,6 +67,8 @@ protected:
         for (const QFileInfo& entry : folder.entryInfoList(filters)) {
             if (entry.isDir())
                 state[entry.fileName()] = "<folder>";
+            else if (!entry.isFile())
+                state[entry.fileName()] = "<not a regular file>";
             else if (entry.size() > (1 << 20))
                 state[entry.fileName()] = "<" + std::to_string(entry.size()) + " bytes>";
             else
@@ -169,8 +149,9 @@ TEST_F(DocumentFileTest, opensAnyFileAsItsExactCharacters)
     const Case cases[] = {
         {"no bytes at all", "", U""},
         {"windows-1252", "\x93H\xE9\x94", U"\u201CH\u00E9\u201D"},
-        {"utf-8 spoilt by one stray byte is windows-1252 throughout", "Zw\xC3\xB6lf \xE9",
-            U"Zw\u00C3\u00B6lf \u00E9"},
+        {"utf-8 with one stray byte keeps its utf-8", "Zw\xC3\xB6lf \xE9t\xC3\xA9",
+            U"Zw\u00F6lf \u00E9t\u00E9"},
+        {"utf-16 with its byte-order mark", std::string("\xFF\xFEU\0T\0\xE9\0", 8), U"UT\u00E9"},
         {"lone LF and lone CR", "a\nb\rc\r\n\n", U"a\nb\rc\r\n\n"},
         {"no quotes of the format", "plain", U"plain"},
         {"utf-8 emoji", "\xF0\x9F\xA6\x8A!", U"🦊!"},
@@ -187,6 +168,7 @@ TEST_F(DocumentFileTest, opensAnyFileAsItsExactCharacters)
 TEST_F(DocumentFileTest, currentPathFollowsEachCommandAndSaveWritesThere)
 {
     writeBytes(path(QStringLiteral("x.txt")), "X");
+    QDir(path({})).mkdir(QStringLiteral("folder"));
     struct Case {
         const char* name;
         std::function<void()> steps;
@@ -204,6 +186,12 @@ TEST_F(DocumentFileTest, currentPathFollowsEachCommandAndSaveWritesThere)
                 openAs(std::nullopt);
             },
             QString()},
+        {"after an open that refused an existing file",
+            [this] {
+                openAs(QStringLiteral("x.txt"));
+                openAs(QStringLiteral("folder"));
+            },
+            QStringLiteral("x.txt")},
         {"after a cancelled save as",
             [this] {
                 openAs(QStringLiteral("x.txt"));
@@ -236,6 +224,136 @@ TEST_F(DocumentFileTest, currentPathFollowsEachCommandAndSaveWritesThere)
         EXPECT_EQ(readBytes(path(written)), "\"saved\"\r\n") << c.name;
         EXPECT_EQ(window().currentPath(), written) << c.name;
     }
+}
+
+// Open refuses a file that is there but cannot be shown (too large, not a
+// regular file, not readable). The next Save must not replace it with the text
+// that is still in the box: it writes where it would have written before.
+TEST_F(DocumentFileTest, saveNeverOverwritesAFileThatOpenRefused)
+{
+    writeBytes(path(QStringLiteral("x.txt")), "X");
+    {
+        QFile large(path(QStringLiteral("novel.txt")));
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(large.resize(static_cast<qint64>(kMaxDocumentBytes) + 1));
+    }
+    ASSERT_EQ(::mkfifo("pipe", 0666), 0);
+    std::vector<QString> refused = {QStringLiteral("novel.txt"), QStringLiteral("pipe")};
+    if (::geteuid() != 0) { // root may read any file
+        writeBytes(path(QStringLiteral("write only.txt")), "secret");
+        ASSERT_EQ(::chmod("write only.txt", 0200), 0);
+        refused.push_back(QStringLiteral("write only.txt"));
+    }
+    for (const QString& name : refused) {
+        for (const bool openedBefore : {false, true}) {
+            QFile::remove(path(kQuickSaveName));
+            writeBytes(path(QStringLiteral("x.txt")), "X");
+            const auto before = folderState();
+            open(fullEdition());
+            if (openedBefore)
+                openAs(QStringLiteral("x.txt"));
+            openAs(name);
+            ASSERT_EQ(messages.shown.size(), 1u) << name.toStdString();
+            messages.shown.clear();
+
+            save();
+
+            const QString expected = openedBefore ? QStringLiteral("x.txt") : kQuickSaveName;
+            EXPECT_EQ(window().currentPath(), expected) << name.toStdString();
+            auto after = folderState();
+            EXPECT_EQ(after[name], before.at(name)) << name.toStdString();
+            EXPECT_EQ(readBytes(path(expected)), documentBytes(text())) << name.toStdString();
+            EXPECT_TRUE(messages.shown.empty()) << name.toStdString();
+        }
+    }
+}
+
+// The dialog names a file whose name is not valid UTF-8 with U+FFFD in place of
+// each such byte, as Qt does; Open, Save and Save As still reach that file and
+// create no second one.
+TEST_F(DocumentFileTest, namesThatAreNotUtf8ReachTheirFile)
+{
+    const std::string folder = path({}).toStdString();
+    const std::string bytesName = "caf\xE9.txt";
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(bytesName));
+    ASSERT_TRUE(shown.contains(QChar::ReplacementCharacter));
+    testing::writeBytes(folder + "/" + bytesName, "Zw\xC3\xB6lf");
+    const auto names = [&folder] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> expected = {"caf\xE9.txt", "cutup Preferences.dat"};
+
+    open(fullEdition());
+    openAs(shown);
+    EXPECT_EQ(text(), U"Zw\u00F6lf");
+    EXPECT_EQ(window().currentPath(), shown);
+
+    setText(U"saved");
+    save();
+    EXPECT_EQ(testing::readBytes(folder + "/" + bytesName), "\"saved\"\r\n");
+
+    setText(U"saved as");
+    saveAs(shown);
+    EXPECT_EQ(testing::readBytes(folder + "/" + bytesName), "\"saved as\"\r\n");
+    saveAs(path({}) + QStringLiteral("/") + shown);
+    EXPECT_EQ(testing::readBytes(folder + "/" + bytesName), "\"saved as\"\r\n");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(names(), expected);
+
+    // Two names that show alike: which one was meant cannot be told.
+    testing::writeBytes(folder + "/caf\xE8.txt", "other");
+    openAs(shown);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Error Number 52"));
+    EXPECT_EQ(text(), U"saved as");
+    saveAs(shown);
+    EXPECT_EQ(testing::readBytes(folder + "/" + bytesName), "\"saved as\"\r\n");
+    EXPECT_EQ(testing::readBytes(folder + "/caf\xE8.txt"), "other");
+}
+
+// Opening a UTF-8 file and saving it unedited writes a quote, the file's exact
+// bytes, a quote and CR LF, whatever characters it holds.
+TEST_F(DocumentFileTest, anUneditedUtf8FileIsSavedAsItsExactBytesInQuotes)
+{
+    // Rows marked so need the document box to keep a leading U+FEFF, which it
+    // drops today, taking it for a byte-order mark. Set to true once it does.
+    constexpr bool kBoxKeepsLeadingFeff = false;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool needsBoxToKeepLeadingFeff = false;
+    };
+    const Case cases[] = {
+        {"plain", "text"},
+        {"byte-order mark at the start", "\xEF\xBB\xBFtext", true},
+        {"U+FEFF inside and at the end",
+            "a\xEF\xBB\xBF"
+            "b\xEF\xBB\xBF"},
+        {"NUL", std::string("a\0b", 3)},
+        {"lone CR, lone LF, CR LF", "a\rb\nc\r\n\n\r"},
+        {"line and paragraph separators",
+            "a\xE2\x80\xA8"
+            "b\xE2\x80\xA9"},
+        {"quotes of the format already there", "\"ab\"\r\n"},
+        {"letters and emoji", "Zw\xC3\xB6lf \xF0\x9F\xA6\x8A \xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) {
+        if (c.needsBoxToKeepLeadingFeff && !kBoxKeepsLeadingFeff)
+            continue;
+        writeBytes(path(QStringLiteral("in.txt")), c.bytes);
+        open(fullEdition());
+        openAs(QStringLiteral("in.txt"));
+        save();
+        EXPECT_EQ(readBytes(path(QStringLiteral("in.txt"))), "\"" + c.bytes + "\"\r\n") << c.name;
+        EXPECT_TRUE(messages.shown.empty()) << c.name;
+    }
+    if (!kBoxKeepsLeadingFeff)
+        GTEST_SKIP() << "the byte-order-mark row needs the document box to keep a leading U+FEFF; "
+                        "the other rows ran";
 }
 
 TEST_F(DocumentFileTest, saveWithoutANameWritesTheDefaultNameWithItsTrailingBlank)
@@ -307,8 +425,9 @@ TEST_F(DocumentFileTest, openShowsAnEmptyNameAndEveryDialogTheTwoFilters)
     ASSERT_EQ(dialog.proposedNames.size(), 4u);
     EXPECT_EQ(dialog.proposedNames[1], QString());
     EXPECT_EQ(dialog.proposedNames[3], QString());
+    // The quick-save name ends in a blank and is a text file all the same.
     const std::vector<FileFilter> expected
-        = {{"Text Files(*.txt)", "*.txt"}, {"All Files(*.*)", "*.*"}};
+        = {{"Text Files(*.txt)", "*.txt;*.txt "}, {"All Files(*.*)", "*.*"}};
     for (const auto& filters : dialog.filters)
         EXPECT_EQ(filters, expected);
 }
@@ -381,11 +500,13 @@ TEST_F(DocumentFileTest, saveReplacesTheWholeFileAndLeavesNothingElseBehind)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(DocumentFileTest, failuresAreShownWithTheirCodesAndChangeNothingElse)
+TEST_F(DocumentFileTest, failuresAreShownWithTheirCodesAndReasonsAndChangeNothingElse)
 {
     const QString tooLong = QString(300, u'n') + QStringLiteral(".txt");
     const QString tooLarge = QStringLiteral("large.txt");
     const QString readOnly = QStringLiteral("read only.txt");
+    const QString writeOnly = QStringLiteral("write only.txt");
+    const QString pipe = QStringLiteral("pipe");
     const auto makeReadOnly = [](const QString& name) {
         writeBytes(name, "\"old\"\r\n");
         std::filesystem::permissions(name.toStdString(),
@@ -394,12 +515,18 @@ TEST_F(DocumentFileTest, failuresAreShownWithTheirCodesAndChangeNothingElse)
     };
     QDir(path({})).mkdir(QStringLiteral("folder"));
     makeReadOnly(readOnly);
+    writeBytes(writeOnly, "\"old\"\r\n");
+    std::filesystem::permissions(writeOnly.toStdString(), std::filesystem::perms::owner_write);
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0666), 0);
     {
         QFile large(path(tooLarge));
         ASSERT_TRUE(large.open(QIODevice::WriteOnly));
         ASSERT_TRUE(large.resize(static_cast<qint64>(kMaxDocumentBytes) + 1));
     }
     const QString tooLargeCode = QString::number(file_error::kOtherBase + EFBIG);
+    const auto because = [this](const char* reason, const QString& name) {
+        return QString::fromLatin1(reason) + QStringLiteral(": ") + path(name);
+    };
 
     enum class Command { Open, SaveAs, Save };
     struct Case {
@@ -409,49 +536,80 @@ TEST_F(DocumentFileTest, failuresAreShownWithTheirCodesAndChangeNothingElse)
         QString chosen;
         QString title;
         QString message;
+        QString detail;
         QString currentPath;
+        std::function<void()> prepare = [] {}; // between opening startPath and the command
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"open of a missing file", {}, Command::Open, QStringLiteral("missing.txt"), kOpenTitle,
             QStringLiteral(" Path or File does not exist missing.txt"),
+            because("No such file or directory", QStringLiteral("missing.txt")),
             QStringLiteral("missing.txt")},
         {"open in a missing folder", {}, Command::Open, QStringLiteral("no folder/a.txt"),
             kOpenTitle, QStringLiteral(" Path or File does not exist no folder/a.txt"),
+            because("No such file or directory", QStringLiteral("no folder/a.txt")),
             QStringLiteral("no folder/a.txt")},
         {"open of a path through a file", {}, Command::Open, readOnly + QStringLiteral("/a.txt"),
             kOpenTitle,
             QStringLiteral(" Path or File does not exist ") + readOnly + QStringLiteral("/a.txt"),
+            because("Not a directory", readOnly + QStringLiteral("/a.txt")),
             readOnly + QStringLiteral("/a.txt")},
         {"open of a folder", {}, Command::Open, QStringLiteral("folder"), kOpenTitle,
-            QStringLiteral("Error Number 75"), QStringLiteral("folder")},
+            QStringLiteral("Error Number 75"), because("Is a directory", QStringLiteral("folder")),
+            {}},
+        {"open of a named pipe", {}, Command::Open, pipe, kOpenTitle,
+            QStringLiteral("Error Number 75"), because("Not a regular file", pipe), {}},
         {"open of a name too long", {}, Command::Open, tooLong, kOpenTitle,
-            QStringLiteral("Error Number 52"), tooLong},
+            QStringLiteral("Error Number 52"), because("File name too long", tooLong), tooLong},
         {"open of a file too large", {}, Command::Open, tooLarge, kOpenTitle,
-            QStringLiteral("Error Number ") + tooLargeCode, tooLarge},
+            QStringLiteral("Error Number ") + tooLargeCode, because("File too large", tooLarge),
+            {}},
+        {"open of a file too large after an open", readOnly, Command::Open, tooLarge, kOpenTitle,
+            QStringLiteral("Error Number ") + tooLargeCode, because("File too large", tooLarge),
+            readOnly},
         {"save as in a missing folder", {}, Command::SaveAs, QStringLiteral("no folder/a.txt"),
-            kSaveTitle, QStringLiteral(" Path or File does not exist no folder/a.txt"), {}},
+            kSaveTitle, QStringLiteral(" Path or File does not exist no folder/a.txt"),
+            because("No such file or directory", QStringLiteral("no folder/a.txt")), {}},
         {"save as over a folder", {}, Command::SaveAs, QStringLiteral("folder"), kSaveTitle,
-            QStringLiteral("Error Number 75"), {}},
+            QStringLiteral("Error Number 75"), because("Is a directory", QStringLiteral("folder")),
+            {}},
         {"save as over a read-only file", {}, Command::SaveAs, readOnly, kSaveTitle,
-            QStringLiteral("Error Number 75"), {}},
+            QStringLiteral("Error Number 75"), because("Permission denied", readOnly), {}},
+        {"save as over a named pipe", {}, Command::SaveAs, pipe, kSaveTitle,
+            QStringLiteral("Error Number 75"), because("Not a regular file", pipe), {}},
         {"save as of a name too long", {}, Command::SaveAs, tooLong, kSaveTitle,
-            QStringLiteral(" Bad File Name or Path "), {}},
-        {"save as of a name too long after an open", tooLarge, Command::SaveAs, tooLong, kSaveTitle,
-            QStringLiteral(" Bad File Name or Path "), tooLarge},
+            QStringLiteral(" Bad File Name or Path "), because("File name too long", tooLong), {}},
+        {"save as of a name too long after an open", readOnly, Command::SaveAs, tooLong, kSaveTitle,
+            QStringLiteral(" Bad File Name or Path "), because("File name too long", tooLong),
+            readOnly},
         {"save in a missing folder", QStringLiteral("no folder/a.txt"), Command::Save, {},
             kSaveTitle, QStringLiteral(" Path or File does not exist no folder/a.txt"),
+            because("No such file or directory", QStringLiteral("no folder/a.txt")),
             QStringLiteral("no folder/a.txt")},
         {"save over a read-only file", readOnly, Command::Save, {}, kSaveTitle,
-            QStringLiteral("Error Number 75"), readOnly},
-        {"save over a folder", QStringLiteral("folder"), Command::Save, {}, kSaveTitle,
-            QStringLiteral("Error Number 75"), QStringLiteral("folder")},
+            QStringLiteral("Error Number 75"), because("Permission denied", readOnly), readOnly},
+        {"save over what became a folder", QStringLiteral("later folder"), Command::Save, {},
+            kSaveTitle, QStringLiteral("Error Number 75"),
+            because("Is a directory", QStringLiteral("later folder")),
+            QStringLiteral("later folder"), [] { QDir().mkdir(QStringLiteral("later folder")); }},
+        {"save over what became a named pipe", QStringLiteral("later pipe"), Command::Save, {},
+            kSaveTitle, QStringLiteral("Error Number 75"),
+            because("Not a regular file", QStringLiteral("later pipe")),
+            QStringLiteral("later pipe"), [] { ::mkfifo("later pipe", 0666); }},
         {"save of a name too long", tooLong, Command::Save, {}, kSaveTitle,
-            QStringLiteral(" Bad File Name or Path "), tooLong},
+            QStringLiteral(" Bad File Name or Path "), because("File name too long", tooLong),
+            tooLong},
     };
+    // Root may read any file.
+    if (::geteuid() != 0) {
+        cases.push_back({"open of a write-only file", {}, Command::Open, writeOnly, kOpenTitle,
+            QStringLiteral("Error Number 75"), because("Permission denied", writeOnly), {}});
+    }
     for (const Case& c : cases) {
         open(fullEdition());
         if (!c.startPath.isEmpty())
             openAs(c.startPath);
+        c.prepare();
         messages.shown.clear();
         setText(U"kept");
         const auto before = folderState();
@@ -471,6 +629,7 @@ TEST_F(DocumentFileTest, failuresAreShownWithTheirCodesAndChangeNothingElse)
         ASSERT_EQ(messages.shown.size(), 1u) << c.name;
         EXPECT_EQ(messages.shown[0].title, c.title) << c.name;
         EXPECT_EQ(messages.shown[0].text, c.message) << c.name;
+        EXPECT_EQ(messages.shown[0].detail, c.detail) << c.name;
         EXPECT_EQ(text(), U"kept") << c.name;
         EXPECT_EQ(window().currentPath(), c.currentPath) << c.name;
         EXPECT_EQ(window().windowTitle(), kStartCaption) << c.name;
@@ -484,6 +643,8 @@ TEST_F(DocumentFileTest, failuresAreShownWithTheirCodesAndChangeNothingElse)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, kSaveTitle);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Error Number 75"));
+    // Save has no dialog: the detail says which file it tried to write.
+    EXPECT_EQ(messages.shown[0].detail, because("Permission denied", kQuickSaveName));
     EXPECT_EQ(readBytes(path(kQuickSaveName)), "\"old\"\r\n");
 }
 
@@ -493,18 +654,32 @@ TEST_F(DocumentFileTest, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
     const std::u32string large(4 * kRoom, U'w');
     struct Case {
         const char* name;
+        std::function<void()> prepare; // after doc.txt has been saved
         std::function<void()> save;
         QString currentPath; // the name that the failed save had begun to write
     };
+    // A hard-linked file or one behind a symbolic link is written in place; the
+    // limit is found before the first byte all the same.
     const Case cases[] = {
-        {"save", [this] { save(); }, QStringLiteral("doc.txt")},
-        {"save as", [this] { saveAs(QStringLiteral("other.txt")); }, QStringLiteral("other.txt")},
+        {"save", [] {}, [this] { save(); }, QStringLiteral("doc.txt")},
+        {"save as", [] {}, [this] { saveAs(QStringLiteral("other.txt")); },
+            QStringLiteral("other.txt")},
+        {"save of a hard-linked file",
+            [] { std::filesystem::create_hard_link("doc.txt", "doc link.txt"); },
+            [this] { save(); }, QStringLiteral("doc.txt")},
+        {"save as over a symbolic link",
+            [] { std::filesystem::create_symlink("doc.txt", "doc symlink.txt"); },
+            [this] { saveAs(QStringLiteral("doc symlink.txt")); },
+            QStringLiteral("doc symlink.txt")},
     };
     writeBytes(path(QStringLiteral("other.txt")), "\"other\"\r\n");
     for (const Case& c : cases) {
+        for (const char* link : {"doc link.txt", "doc symlink.txt"})
+            QFile::remove(path(QString::fromLatin1(link)));
         open(fullEdition());
         setText(U"old");
         saveAs(QStringLiteral("doc.txt"));
+        c.prepare();
         const QString caption = window().windowTitle();
         const auto before = folderState();
         setText(large);
@@ -523,6 +698,63 @@ TEST_F(DocumentFileTest, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
         EXPECT_EQ(window().windowTitle(), caption) << c.name;
         EXPECT_EQ(text(), large) << c.name;
         messages.shown.clear();
+    }
+}
+
+// The file named on the command line is opened by the same steps as one chosen
+// in the Open dialog: the same text, current file, proposed name and warnings.
+TEST_F(DocumentFileTest, aFileNamedAtStartOpensAsTheOpenCommandWouldOpenIt)
+{
+    writeBytes(path(QStringLiteral("draft.txt")), "\"saved\"\r\n");
+    writeBytes(path(QStringLiteral("old.txt")),
+        "\x93"
+        "caf\xE9\x94");
+    QDir(path({})).mkdir(QStringLiteral("folder"));
+    struct Outcome {
+        std::u32string text;
+        QString currentPath;
+        QStringList warnings;
+        QString proposedName;
+
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto outcome = [this] {
+        Outcome seen {text(), window().currentPath(), {}, {}};
+        for (const Warning& warning : messages.shown)
+            seen.warnings << warning.title + u'|' + warning.text;
+        saveAs(std::nullopt);
+        seen.proposedName = dialog.proposedNames.back();
+        messages.shown.clear();
+        dialog.proposedNames.clear();
+        return seen;
+    };
+    struct Case {
+        const char* name;
+        QString file;
+        std::u32string text; // what the box then holds
+    };
+    const std::u32string untouched = fullEdition().introText;
+    const Case cases[] = {
+        {"a file", QStringLiteral("draft.txt"), U"\"saved\"\r\n"},
+        {"a full path", path(QStringLiteral("draft.txt")), U"\"saved\"\r\n"},
+        {"a windows-1252 file", QStringLiteral("old.txt"), U"\u201Ccaf\u00E9\u201D"},
+        {"a missing file", QStringLiteral("missing.txt"), untouched},
+        {"a folder", QStringLiteral("folder"), untouched},
+        {"a name too long", QString(300, u'n'), untouched},
+    };
+    for (const Case& c : cases) {
+        open(fullEdition());
+        openAs(c.file);
+        const Outcome viaDialog = outcome();
+
+        open(fullEdition());
+        window().openDocument(c.file);
+        const Outcome atStart = outcome();
+
+        EXPECT_EQ(atStart.text, c.text) << c.name;
+        EXPECT_EQ(atStart.currentPath, viaDialog.currentPath) << c.name;
+        EXPECT_EQ(atStart.warnings, viaDialog.warnings) << c.name;
+        EXPECT_TRUE(atStart == viaDialog) << c.name;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -426,6 +427,18 @@ TEST_F(MainWindowTest, resizingRefitsTheDocumentBox)
     w.resize(800, 100);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.documentBox().height(), 0);
+}
+
+TEST_F(MainWindowTest, aChangeOfWindowStateRefitsTheDocumentBox)
+{
+    MainWindow& w = open(fullEdition());
+    w.show();
+    const QSize fitted = w.documentBox().size();
+    w.documentBox().resize(10, 10);
+
+    QWindowStateChangeEvent change(Qt::WindowNoState);
+    QCoreApplication::sendEvent(&w, &change);
+    EXPECT_EQ(w.documentBox().size(), fitted);
 }
 
 } // namespace

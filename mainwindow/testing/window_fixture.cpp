@@ -23,9 +23,12 @@ std::optional<QString> ScriptedFileDialog::answer(
     filters.push_back(shown);
     if (answers.empty())
         return std::nullopt;
-    std::optional<QString> next = answers.front();
+    const bool cancelled = !answers.front().has_value();
+    QString name = answers.front().value_or(QString());
     answers.pop_front();
-    return next;
+    if (cancelled)
+        return std::nullopt;
+    return name;
 }
 
 std::string readBytes(const QString& path)

@@ -19,9 +19,18 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+// Test failures show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace glossmill::testing {
 
@@ -44,14 +53,15 @@ private:
 struct Warning {
     QString title;
     QString text;
+    QString detail;
 };
 
 class RecordingMessageBox final : public MessageBox {
 public:
     std::vector<Warning> shown;
-    void showWarning(const QString& title, const QString& text) override
+    void showWarning(const QString& title, const QString& text, const QString& detail) override
     {
-        shown.push_back({title, text});
+        shown.push_back({title, text, detail});
     }
 };
 

@@ -15,8 +15,11 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace glossmill {
 namespace {
@@ -142,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenUnreadableFileTest,
         UnreadableFile {"firstFieldAbove", "40000,4,\"e\"\r\n"},
         UnreadableFile {"firstFieldBelow", "-40000,4,\"e\"\r\n"},
         UnreadableFile {"secondFieldAbove", "13,32768,\"e\"\r\n"},
-        UnreadableFile {"endsAfterTwoFields", "13,4"}),
+        UnreadableFile {"endsAfterTwoFields", "13,4"},
+        // Good values followed by more than any save writes: read no further.
+        UnreadableFile {
+            "longerThanAnySavedLine", "13,4,\"e\"\r\n" + std::string(kMaxPreferencesBytes, 'x')}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PreferencesTest, openFolderNamedLikeTheFileSetsDefaultsAndKeepsFolder)
@@ -154,6 +160,52 @@ TEST_F(PreferencesTest, openFolderNamedLikeTheFileSetsDefaultsAndKeepsFolder)
     expectRecord(47, 23, "a");
     EXPECT_FALSE(isSettingsWindowLoaded());
     EXPECT_TRUE(std::filesystem::is_directory(path()));
+}
+
+// A named pipe with no writer, or a device, would block the start or read
+// without end; they count as unreadable and the exit leaves them as they are.
+TEST_F(PreferencesTest, somethingThatIsNotARegularFileGivesDefaultsAndIsLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::filesystem::file_type type;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); },
+            std::filesystem::file_type::fifo},
+        {"link to endless zeros",
+            [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+            std::filesystem::file_type::symlink},
+    };
+    for (const Case& row : cases) {
+        std::filesystem::remove(path());
+        row.make(path());
+        Settings settings;
+        SettingsWindowHost host(settings, [] {});
+        Preferences preferences(settings, host, path());
+
+        preferences.load();
+        EXPECT_EQ(settings.mashCount, 47) << row.name;
+        EXPECT_EQ(settings.mashRatio, 23) << row.name;
+        EXPECT_EQ(settings.spaceSymbol, "a") << row.name;
+
+        preferences.save();
+        EXPECT_EQ(std::filesystem::symlink_status(path()).type(), row.type) << row.name;
+    }
+}
+
+TEST_F(PreferencesTest, theLongestSymbolTheBoxHoldsIsSavedAndReadBack)
+{
+    m_preferences.load();
+    const QString longest(32767, QChar(0x20AC));
+    m_host.window().symbolBox()->setText(longest);
+    m_preferences.save();
+
+    Settings nextRun;
+    SettingsWindowHost nextHost(nextRun, [] {});
+    Preferences(nextRun, nextHost, path()).load();
+    EXPECT_EQ(nextRun.spaceSymbol, longest.toStdString());
 }
 
 TEST_F(PreferencesTest, emptyFileStaysEmptyUntilExitWritesSavedLayout)

@@ -208,6 +208,12 @@ TEST_F(SettingsWindowTest, longerTextSetByTheProgramIsKeptWholeAndTypingCannotGr
     QTest::keyClicks(target, QStringLiteral("789"));
     EXPECT_EQ(target->text(), "1237");
     EXPECT_EQ(m_settings.mashCount, 1237);
+
+    // Undoing back to what the program set is the program's text again, whole.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(target->text(), "12345");
+    EXPECT_EQ(m_settings.mashCount, 12345);
 }
 
 TEST_F(SettingsWindowTest, outOfRangeTextHoldsTheBoundAndMarksTheBoxUntilItIsValid)

@@ -1,5 +1,7 @@
 #include "textfiles/text_codec.h"
 
+#include "textfiles/document_format.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +91,95 @@ TEST(DecodeFileTextTest, invalidUtf8IsReadAsWindows1252)
     EXPECT_EQ(decodeFileText("\x93\x80\xE9"), U"\u201C\u20AC\u00E9");
 }
 
+// Only the bytes that are not part of a valid UTF-8 sequence take their
+// Windows-1252 meaning; the sequences around them stay what they are.
+TEST(DecodeFileTextTest, eachInvalidByteAloneIsReadAsWindows1252)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {"utf-8 with one stray byte", "\x5a\x77\xc3\xb6\x6c\x66\x20\xe9\x74\xc3\xa9",
+            U"Zw\u00F6lf \u00E9t\u00E9"},
+        {"windows-1252 throughout", "\x93H\xE9\x94 caf\xE9", U"\u201CH\u00E9\u201D caf\u00E9"},
+        {"sequence cut short before ASCII",
+            "\xE2\x82"
+            "a",
+            U"\u00E2\u201Aa"},
+        {"sequence cut short at the end", "ok\xF0\x9F\xA6", U"ok\u00F0\u0178\u00A6"},
+        {"encoded surrogate", "\xED\xA0\x80", U"\u00ED\u00A0\u20AC"},
+        {"overlong slash", "\xC0\xAF", U"\u00C0\u00AF"},
+        {"stray byte between emoji", "\xF0\x9F\xA6\x8A\x80\xF0\x9F\xA6\x8A",
+            U"\U0001F98A\u20AC\U0001F98A"},
+        {"lone continuation after a pair", "\xC3\xA9\xA9", U"\u00E9\u00A9"},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(decodeFileText(row.bytes), row.text) << row.name;
+        EXPECT_EQ(fileTextToUtf8(row.bytes), toUtf8(row.text)) << row.name;
+    }
+}
+
+TEST(DecodeFileTextTest, utf16WithItsByteOrderMarkIsReadAsUtf16)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {"little-endian", std::string("\xFF\xFEU\0T\0\xE9\0\r\0\n\0", 12), U"UT\u00E9\r\n"},
+        {"big-endian", std::string("\xFE\xFF\0U\0T\x20\xAC", 8), U"UT\u20AC"},
+        {"only the mark", "\xFF\xFE", U""},
+        {"surrogate pair", "\xFF\xFE\x3E\xD8\x8A\xDD", U"\U0001F98A"},
+        {"unpaired high surrogate", std::string("\xFF\xFE\x3E\xD8x\0", 6), U"\uFFFDx"},
+        {"unpaired low surrogate at the end", "\xFE\xFF\xDD\x8A", U"\uFFFD"},
+        {"high surrogate as last unit", "\xFF\xFE\x3E\xD8", U"\uFFFD"},
+        {"odd final byte",
+            std::string("\xFF\xFE"
+                        "a\0b",
+                5),
+            U"a\uFFFD"},
+        {"NUL and byte-order mark inside", std::string("\xFF\xFE\0\0\xFF\xFE", 6),
+            std::u32string {0, 0xFEFF}},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(decodeFileText(row.bytes), row.text) << row.name;
+        EXPECT_EQ(fileTextToUtf8(row.bytes), toUtf8(row.text)) << row.name;
+    }
+}
+
+// Opening a UTF-8 file and saving it without an edit writes its exact bytes
+// between the format's quotes, whatever characters it holds.
+TEST(DocumentRoundTripTest, utf8FileSavedUneditedKeepsItsExactBytes)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"byte-order mark at the start", "\xEF\xBB\xBFtext"},
+        {"byte-order mark alone", "\xEF\xBB\xBF"},
+        {"U+FEFF inside and at the end",
+            "a\xEF\xBB\xBF"
+            "b\xEF\xBB\xBF"},
+        {"NUL", std::string("a\0b\0", 4)},
+        {"lone CR, lone LF, CR LF", "a\rb\nc\r\n\n\r"},
+        {"line and paragraph separators",
+            "a\xE2\x80\xA8"
+            "b\xE2\x80\xA9"},
+        {"quotes of the format already there", "\"ab\"\r\n"},
+        {"letters and emoji", "Zw\xC3\xB6lf \xF0\x9F\xA6\x8A \xE2\x82\xAC"},
+        {"C1 controls and noncharacters", "\xC2\x80\xC2\x9F\xEF\xBF\xBE\xEF\xBF\xBF"},
+        {"last code point", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(documentBytes(documentText(row.bytes)), "\"" + row.bytes + "\"\r\n") << row.name;
+    }
+}
+
 TEST(DecodeFileTextTest, everyWindows1252ByteMapsToItsCodePoint)
 {
     // The 0x80..0x9F block is where Windows-1252 differs from Latin-1; the five
@@ -156,6 +247,7 @@ TEST(Utf8RoundTripTest, everyScalarValueSurvives)
     EXPECT_TRUE(isValidUtf8(bytes));
     EXPECT_EQ(fromUtf8(bytes), all);
     EXPECT_EQ(decodeFileText(bytes), all);
+    EXPECT_EQ(documentBytes(decodeFileText(bytes)), "\"" + bytes + "\"\r\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "textfiles/text_file.h"
 
 #include "textfiles/testing/file_bytes.h"
+#include "textfiles/testing/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,18 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace glossmill {
@@ -46,11 +53,13 @@ protected:
         return names;
     }
 
-    mode_t modeOf(const std::string& name) const
+    mode_t modeOf(const std::string& name) const { return statusOf(name).st_mode & 07777; }
+
+    struct stat statusOf(const std::string& name) const
     {
         struct stat status { };
         EXPECT_EQ(::stat(path(name).c_str(), &status), 0) << name;
-        return status.st_mode & 07777;
+        return status;
     }
 
     testing::TemporaryFolder m_folder;
@@ -150,6 +159,8 @@ TEST_F(TextFileTest, writeThroughSymlinkKeepsTheLink)
     fs::create_symlink("real/doc.txt", path("link.txt"));
     fs::create_symlink("real/new.txt", path("dangling.txt"));
 
+    const ino_t before = statusOf("real/doc.txt").st_ino;
+
     ASSERT_TRUE(writeWholeFile(path("link.txt"), "new").ok());
     ASSERT_TRUE(writeWholeFile(path("dangling.txt"), "created").ok());
 
@@ -157,6 +168,39 @@ TEST_F(TextFileTest, writeThroughSymlinkKeepsTheLink)
     EXPECT_TRUE(fs::is_symlink(path("dangling.txt")));
     EXPECT_EQ(contentOf("real/doc.txt"), "new");
     EXPECT_EQ(contentOf("real/new.txt"), "created");
+    // Written in place through the link the kernel followed, never renamed over
+    // a path that this program worked out from the link.
+    EXPECT_EQ(statusOf("real/doc.txt").st_ino, before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("real")), fs::directory_iterator()), 2);
+}
+
+TEST_F(TextFileTest, writeKeepsEveryNameOfAHardLinkedFile)
+{
+    put("doc.txt", "old content");
+    fs::create_hard_link(path("doc.txt"), path("other name.txt"));
+    const ino_t before = statusOf("doc.txt").st_ino;
+
+    const FileResult written = writeWholeFile(path("doc.txt"), "new");
+
+    ASSERT_TRUE(written.ok()) << written.cause();
+    EXPECT_EQ(contentOf("doc.txt"), "new");
+    EXPECT_EQ(contentOf("other name.txt"), "new");
+    EXPECT_EQ(statusOf("doc.txt").st_ino, before);
+    EXPECT_EQ(statusOf("doc.txt").st_nlink, 2u);
+    EXPECT_EQ(entries(), (std::vector<std::string> {"doc.txt", "other name.txt"}));
+}
+
+TEST_F(TextFileTest, namesAreTheBytesTheyAre)
+{
+    const std::string names[] = {"file 1.txt ", "caf\xE9.txt", "\xFF\xFE name"};
+    for (const std::string& name : names) {
+        ASSERT_TRUE(writeWholeFile(path(name), name).ok()) << name;
+        std::string back;
+        ASSERT_TRUE(readWholeFile(path(name), back).ok()) << name;
+        EXPECT_EQ(back, name);
+    }
+    EXPECT_EQ(
+        entries(), (std::vector<std::string> {"caf\xE9.txt", "file 1.txt ", "\xFF\xFE name"}));
 }
 
 struct FailureCase {
@@ -186,6 +230,44 @@ TEST_F(TextFileTest, readFailuresCarryTheirCodeAndLeaveBytesAlone)
     }
 }
 
+TEST_F(TextFileTest, readRefusesAnythingButARegularFileWithoutWaiting)
+{
+    // A pipe that nobody writes to would block a plain open() for ever.
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0666), 0);
+    fs::create_symlink(path("pipe"), path("link to pipe"));
+    fs::create_directory(path("folder"));
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a named pipe", path("pipe"), "Not a regular file"},
+        {"a link to a named pipe", path("link to pipe"), "Not a regular file"},
+        {"endless zeros", "/dev/zero", "Not a regular file"},
+        {"endless random bytes", "/dev/urandom", "Not a regular file"},
+        {"an empty device", "/dev/null", "Not a regular file"},
+        {"a folder", path("folder"), "Is a directory"},
+    };
+    for (const Case& row : cases) {
+        std::string bytes = "untouched";
+        const FileResult result = readWholeFile(row.path, bytes);
+        EXPECT_EQ(result.fileErrorCode(), file_error::kAccessRefused) << row.name;
+        EXPECT_EQ(result.reason(), row.reason) << row.name;
+        EXPECT_EQ(bytes, "untouched") << row.name;
+    }
+    EXPECT_TRUE(fs::is_fifo(path("pipe")));
+}
+
+// Files under /proc claim a size of 0 and hold more: the bound holds all the same.
+TEST_F(TextFileTest, readStopsAtItsBoundWhateverSizeTheFileClaims)
+{
+    std::string bytes = "untouched";
+    const FileResult result = readWholeFile("/proc/self/maps", bytes, 16);
+    EXPECT_EQ(result.fileErrorCode(), file_error::kOtherBase + EFBIG) << result.cause();
+    EXPECT_EQ(bytes, "untouched");
+}
+
 TEST_F(TextFileTest, readFileAboveLimitFailsWithOwnCode)
 {
     put("big.txt", "12345");
@@ -206,6 +288,8 @@ TEST_F(TextFileTest, writeFailuresCarryTheirCodeAndLeaveTargetAlone)
     put("plain.txt", "content");
     fs::create_directory(path("folder"));
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0666), 0);
+    fs::create_symlink("pipe", path("link to pipe"));
+    fs::create_symlink("readonly.txt", path("link to readonly"));
     const FailureCase cases[] = {
         {"missing folder on the path", path("nowhere/doc.txt"), file_error::kPathNotFound},
         {"a file used as a folder", path("plain.txt/doc.txt"), file_error::kPathNotFound},
@@ -213,6 +297,9 @@ TEST_F(TextFileTest, writeFailuresCarryTheirCodeAndLeaveTargetAlone)
         {"a name ending in a slash", path("new/"), file_error::kAccessRefused},
         {"read-only file", path("readonly.txt"), file_error::kAccessRefused},
         {"a pipe", path("pipe"), file_error::kAccessRefused},
+        {"a link to a pipe", path("link to pipe"), file_error::kAccessRefused},
+        {"a link to a read-only file", path("link to readonly"), file_error::kAccessRefused},
+        {"a device", "/dev/null", file_error::kAccessRefused},
         {"empty name", "", file_error::kAccessRefused},
         {"NUL in the name", path(std::string("a\0b", 3)), file_error::kBadFileName},
         {"name too long", path(std::string(300, 'n')), file_error::kBadFileName},
@@ -225,8 +312,9 @@ TEST_F(TextFileTest, writeFailuresCarryTheirCodeAndLeaveTargetAlone)
     EXPECT_EQ(modeOf("readonly.txt"), 0444u);
     EXPECT_EQ(contentOf("plain.txt"), "content");
     EXPECT_TRUE(fs::is_fifo(path("pipe")));
-    EXPECT_EQ(
-        entries(), (std::vector<std::string> {"folder", "pipe", "plain.txt", "readonly.txt"}));
+    EXPECT_EQ(entries(),
+        (std::vector<std::string> {
+            "folder", "link to pipe", "link to readonly", "pipe", "plain.txt", "readonly.txt"}));
 }
 
 // Writes the first `room` bytes, then fails as a full disk does.
@@ -259,6 +347,46 @@ TEST_F(TextFileTest, diskFullHalfWayLeavesOldContentAndNoTemporaryFile)
     EXPECT_EQ(entries(), std::vector<std::string> {"doc.txt"});
 }
 
+TEST_F(TextFileTest, aWriteInPlaceThatFailsPartWayIsReported)
+{
+    put("doc.txt", "old content");
+    fs::create_hard_link(path("doc.txt"), path("link.txt"));
+    const FileResult result
+        = writeWholeFile(path("doc.txt"), std::string(1000, 'n'), diskFullAfter(500));
+    EXPECT_EQ(result.fileErrorCode(), file_error::kOtherBase + ENOSPC) << result.cause();
+    EXPECT_EQ(result.reason(), "No space left on device");
+    EXPECT_EQ(entries(), (std::vector<std::string> {"doc.txt", "link.txt"}));
+}
+
+// The size limit is known before the first byte is written, so even a file that
+// is written in place keeps its old content.
+TEST_F(TextFileTest, aWriteBeyondTheFileSizeLimitLeavesTheFileAsItWas)
+{
+    put("single.txt", "old content");
+    put("linked.txt", "old content");
+    fs::create_hard_link(path("linked.txt"), path("second name.txt"));
+    fs::create_directory(path("real"));
+    put("real/target.txt", "old content");
+    fs::create_symlink("real/target.txt", path("link.txt"));
+    const auto before = entries();
+    const std::string replacement(4096, 'n');
+    for (const char* name : {"single.txt", "linked.txt", "link.txt", "new.txt"}) {
+        FileResult result = FileResult::success();
+        {
+            const testing::FileSizeLimit limit(1024);
+            ASSERT_TRUE(limit.isSet());
+            result = writeWholeFile(path(name), replacement);
+        }
+        EXPECT_EQ(result.fileErrorCode(), file_error::kOtherBase + EFBIG) << name;
+        EXPECT_EQ(result.reason(), "File too large") << name;
+    }
+    EXPECT_EQ(contentOf("single.txt"), "old content");
+    EXPECT_EQ(contentOf("linked.txt"), "old content");
+    EXPECT_EQ(contentOf("second name.txt"), "old content");
+    EXPECT_EQ(contentOf("real/target.txt"), "old content");
+    EXPECT_EQ(entries(), before);
+}
+
 TEST_F(TextFileTest, writeSurvivesShortWritesAndInterruptions)
 {
     bool interrupt = true;
@@ -273,6 +401,226 @@ TEST_F(TextFileTest, writeSurvivesShortWritesAndInterruptions)
     const std::string bytes = allByteValues();
     ASSERT_TRUE(writeWholeFile(path("doc.txt"), bytes, trickle).ok());
     EXPECT_EQ(contentOf("doc.txt"), bytes);
+}
+
+// What a child process reports back through a pipe. The child ends with
+// _exit, so nothing of the test program runs twice.
+struct ChildOutcome {
+    std::string output;
+    int status = 0;
+};
+
+ChildOutcome runInChild(const std::function<std::string()>& work)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {"pipe failed", 0};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string output = work();
+        [[maybe_unused]] const auto written = ::write(channel[1], output.data(), output.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    ChildOutcome outcome;
+    char buffer[256];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            break;
+        outcome.output.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(channel[0]);
+    ::waitpid(child, &outcome.status, 0);
+    return outcome;
+}
+
+std::string describe(const FileResult& result)
+{
+    return std::to_string(result.fileErrorCode()) + " " + result.reason();
+}
+
+// The users that the tests act as when they run as root. No account is needed.
+constexpr uid_t kWriter = 65534;
+constexpr uid_t kOtherUser = 65533;
+
+bool becomeUser(uid_t uid)
+{
+    const auto gid = static_cast<gid_t>(uid);
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(gid, gid, gid) == 0
+        && ::setresuid(uid, uid, uid) == 0;
+}
+
+// Writes in a child process, as kWriter when the test runs as root, else as
+// the test's own user.
+std::string writeAsWriter(const std::string& path, const std::string& bytes)
+{
+    return runInChild([&] {
+        if (::geteuid() == 0 && !becomeUser(kWriter))
+            return std::string("could not change user");
+        return describe(writeWholeFile(path, bytes));
+    }).output;
+}
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+};
+
+Owner ownerOf(const std::string& path)
+{
+    struct stat status { };
+    ::lstat(path.c_str(), &status);
+    return {status.st_uid, status.st_gid};
+}
+
+// Where the folder cannot take a temporary file or a rename, or the new file
+// could not be given the old one's owner, the file is written in place: the
+// write works wherever the file itself may be written, and the file keeps its
+// owner, group, mode and inode.
+TEST_F(TextFileTest, aFileThatMayBeWrittenIsWrittenWhateverItsFolderAllows)
+{
+    const bool root = ::geteuid() == 0;
+    const uid_t writer = root ? kWriter : ::geteuid();
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        bool ownedByWriter;
+    };
+    const Case cases[] = {
+        {"own file in a folder that may not be written", 0555, true},
+        {"another user's file in a folder that may not be written", 0555, false},
+        {"another user's file in a folder anyone may write", 0777, false},
+        {"another user's file in a sticky folder", 01777, false},
+    };
+    fs::permissions(m_folder.path(), fs::perms(0755));
+    int index = 0;
+    for (const Case& row : cases) {
+        if (!row.ownedByWriter && !root)
+            continue; // only root can give a file to another user
+        const std::string folder = "folder " + std::to_string(index++);
+        const std::string name = folder + "/doc.txt";
+        fs::create_directory(path(folder));
+        put(name, "old content");
+        ASSERT_EQ(::chmod(path(name).c_str(), 0666), 0);
+        const uid_t owner = row.ownedByWriter ? writer : kOtherUser;
+        if (root) {
+            ASSERT_EQ(::chown(path(name).c_str(), owner, static_cast<gid_t>(owner)), 0);
+        }
+        ASSERT_EQ(::chmod(path(folder).c_str(), row.folderMode), 0);
+        const ino_t before = statusOf(name).st_ino;
+
+        EXPECT_EQ(writeAsWriter(path(name), "new"), "0 ") << row.name;
+
+        EXPECT_EQ(contentOf(name), "new") << row.name;
+        EXPECT_EQ(statusOf(name).st_ino, before) << row.name;
+        EXPECT_EQ(ownerOf(path(name)).uid, owner) << row.name;
+        EXPECT_EQ(ownerOf(path(name)).gid, static_cast<gid_t>(owner)) << row.name;
+        EXPECT_EQ(modeOf(name), 0666u) << row.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(path(folder)), fs::directory_iterator()), 1)
+            << row.name;
+    }
+}
+
+TEST_F(TextFileTest, aFileOfAnotherUserIsReplacedWithItsOwnerByRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    put("doc.txt", "old content");
+    ASSERT_EQ(::chown(path("doc.txt").c_str(), kOtherUser, static_cast<gid_t>(kOtherUser)), 0);
+    ASSERT_EQ(::chmod(path("doc.txt").c_str(), 0640), 0);
+
+    ASSERT_TRUE(writeWholeFile(path("doc.txt"), "new").ok());
+
+    EXPECT_EQ(contentOf("doc.txt"), "new");
+    EXPECT_EQ(ownerOf(path("doc.txt")).uid, kOtherUser);
+    EXPECT_EQ(ownerOf(path("doc.txt")).gid, static_cast<gid_t>(kOtherUser));
+    EXPECT_EQ(modeOf("doc.txt"), 0640u);
+}
+
+// In a sticky folder that anyone may write, another user can plant a link to a
+// victim's file. With fs.protected_symlinks the kernel refuses to follow it for
+// anyone but the link's owner; the save must leave that decision to the kernel.
+TEST_F(TextFileTest, aLinkPlantedInAStickyFolderByAnotherUserIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as the victim and the link's owner";
+    if (testing::readBytes("/proc/sys/fs/protected_symlinks").value_or("0").rfind('1', 0) != 0)
+        GTEST_SKIP() << "fs.protected_symlinks is off on this system";
+
+    fs::permissions(m_folder.path(), fs::perms(0755));
+    fs::create_directory(path("victim"));
+    put("victim/config", "secret");
+    ASSERT_EQ(::chown(path("victim").c_str(), kWriter, static_cast<gid_t>(kWriter)), 0);
+    ASSERT_EQ(::chown(path("victim/config").c_str(), kWriter, static_cast<gid_t>(kWriter)), 0);
+    fs::create_directory(path("shared"));
+    ASSERT_EQ(::chmod(path("shared").c_str(), 01777), 0);
+    fs::create_symlink(path("victim/config"), path("shared/notes.txt"));
+    fs::create_symlink(path("victim/planted"), path("shared/dangling.txt"));
+    for (const char* link : {"shared/notes.txt", "shared/dangling.txt"})
+        ASSERT_EQ(::lchown(path(link).c_str(), kOtherUser, static_cast<gid_t>(kOtherUser)), 0);
+
+    EXPECT_EQ(writeAsWriter(path("shared/notes.txt"), "new"), "75 Permission denied");
+    EXPECT_EQ(writeAsWriter(path("shared/dangling.txt"), "new"), "75 Permission denied");
+
+    EXPECT_EQ(contentOf("victim/config"), "secret");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path("victim/planted"))));
+    EXPECT_TRUE(fs::is_symlink(path("shared/notes.txt")));
+    EXPECT_TRUE(fs::is_symlink(path("shared/dangling.txt")));
+}
+
+bool folderTakesUnnamedFiles(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+// A save that is killed between its steps (a crash, a power loss) leaves the old
+// file whole and, where the system has unnamed files, nothing else.
+TEST_F(TextFileTest, aWriteKilledAtAnyStepLeavesTheOldFileAndNoTemporaryFile)
+{
+    const bool unnamed = folderTakesUnnamedFiles(m_folder.path());
+    struct Case {
+        const char* name;
+        WriteStep killedAfter;
+        bool fileExisted;
+        std::optional<std::string> content;
+    };
+    const Case cases[] = {
+        {"created", WriteStep::Created, true, "old"},
+        {"written", WriteStep::Written, true, "old"},
+        {"synced", WriteStep::Synced, true, "old"},
+        {"renamed", WriteStep::Renamed, true, "new"},
+        {"new file created", WriteStep::Created, false, std::nullopt},
+        {"new file synced", WriteStep::Synced, false, std::nullopt},
+        {"new file renamed", WriteStep::Renamed, false, "new"},
+    };
+    for (const Case& row : cases) {
+        fs::remove(path("doc.txt"));
+        if (row.fileExisted)
+            put("doc.txt", "old");
+        const WriteSeams seams {{}, [&row](WriteStep step) {
+                                    if (step == row.killedAfter)
+                                        ::raise(SIGKILL);
+                                }};
+        const ChildOutcome outcome
+            = runInChild([&] { return describe(writeWholeFile(path("doc.txt"), "new", seams)); });
+
+        EXPECT_TRUE(WIFSIGNALED(outcome.status) && WTERMSIG(outcome.status) == SIGKILL) << row.name;
+        EXPECT_EQ(testing::readBytes(path("doc.txt")), row.content) << row.name;
+        if (unnamed) {
+            const std::vector<std::string> expected
+                = row.content ? std::vector<std::string> {"doc.txt"} : std::vector<std::string> {};
+            EXPECT_EQ(entries(), expected) << row.name;
+        }
+    }
+    if (!unnamed)
+        GTEST_SKIP() << "no unnamed files here: a killed save may leave a temporary file";
 }
 
 TEST(FileResultFromErrnoTest, mapsToFileErrorCodes)

@@ -1,0 +1,66 @@
+// commandline/: what both programs do with their command line before any
+// window exists: the options, --help and --version, and the text filter that
+// cuts up a file or standard input with no window at all. Uses engine/ and
+// textfiles/ only; no Qt, so none of it needs a display.
+//
+// The options of both programs. parseCommandLine() reads the arguments once and
+// says what the program is to do. Qt's own options (-style, -platform, ...) are
+// set apart, for the window's QApplication; anything else that looks like an
+// option is refused, so a typing error never opens a window or cuts up a file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glossmill {
+
+struct ProgramInfo {
+    std::string_view name; // the installed program's file name
+    std::string_view version;
+    // Takes a FILE to open at start, and --words and --mash; the simple
+    // edition has neither.
+    bool opensFiles = false;
+};
+
+enum class CutUpMode { Words, Mash };
+
+// The options of a filter run, checked: each number is what the matching
+// number box would hold for the text given. nullopt leaves the user's setting.
+struct FilterOptions {
+    CutUpMode mode = CutUpMode::Words;
+    std::optional<std::int16_t> count {};
+    std::optional<std::int16_t> ratio {}; // --mash only; 1 or more
+    std::optional<std::uint64_t> seed {}; // nullopt: every run differs
+    std::string input = "-"; // a file name, or "-" for standard input
+};
+
+struct CommandLine {
+    enum class Action { OpenWindow, ShowHelp, ShowVersion, RunFilter, Refuse };
+    Action action = Action::OpenWindow;
+    // OpenWindow: the program's name, then Qt's options in their order.
+    std::vector<std::string> windowArguments;
+    // OpenWindow: the file to open once the window is shown.
+    std::optional<std::string> documentToOpen;
+    FilterOptions filter; // RunFilter
+    std::string refusal; // Refuse: what is wrong, in one line
+};
+
+// arguments as main() has them, the program's own name first.
+CommandLine parseCommandLine(const ProgramInfo& program, const std::vector<std::string>& arguments);
+
+// The lines that show how the program is called; part of the help, and shown
+// under every refusal.
+std::string usage(const ProgramInfo& program);
+// Pointers to arguments' texts, with the null pointer that ends an argv, for
+// handing windowArguments to QApplication; valid as long as arguments is.
+std::vector<char*> argumentPointers(std::vector<std::string>& arguments);
+
+// The whole --help text.
+std::string helpText(const ProgramInfo& program);
+// The --version line.
+std::string versionText(const ProgramInfo& program);
+
+} // namespace glossmill

@@ -1,0 +1,18 @@
+// What a program does when its command line asks for no window: the help, the
+// version, a refused command line and the text filter. Each program's main()
+// calls this first, so none of it waits for Qt or a display.
+#pragma once
+
+#include "commandline/command_line.h"
+#include "commandline/text_filter.h"
+
+#include <optional>
+
+namespace glossmill {
+
+// The exit status of what line asks for; nullopt when it asks for the window.
+// A refusal gets its reason and the usage on streams.errors and status 2.
+std::optional<int> runWithoutWindow(
+    const ProgramInfo& program, const CommandLine& line, const FilterStreams& streams = {});
+
+} // namespace glossmill
