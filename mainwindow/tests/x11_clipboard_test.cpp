@@ -15,23 +15,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <signal.h>
-#include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace glossmill {
 namespace {
 
 constexpr int kSkipped = 77;
 
-// An Xvfb server on a display number of its own choosing, stopped at the end.
+// An Xvfb server on a display number of its own choosing, stopped at the end,
+// and by the kernel should the test die first.
 class XvfbServer {
 public:
     XvfbServer()
@@ -39,12 +39,9 @@ public:
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0)
             return;
-        const std::string fd = std::to_string(pipeEnds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-            "640x480x24", nullptr};
-        if (::posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ)
-            != 0)
-            m_pid = -1;
+        m_pid = ::fork();
+        if (m_pid == 0)
+            runServer(pipeEnds[1]);
         ::close(pipeEnds[1]);
         // Xvfb writes the display number once it accepts connections.
         std::string number;
@@ -68,6 +65,20 @@ public:
     const std::optional<std::string>& display() const { return m_display; }
 
 private:
+    // In the child: Xvfb, quiet, ending with its parent.
+    [[noreturn]] static void runServer(int displayFd)
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        const std::string fd = std::to_string(displayFd);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+            "640x480x24", nullptr};
+        ::execvp("Xvfb", const_cast<char**>(argv));
+        ::_exit(127);
+    }
+
     pid_t m_pid = -1;
     std::optional<std::string> m_display;
 };
