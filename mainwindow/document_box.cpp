@@ -1,5 +1,6 @@
 #include "mainwindow/document_box.h"
 
+#include "mainwindow/box_layout.h"
 #include "mainwindow/box_text.h"
 #include "mainwindow/changed_ends.h"
 
@@ -78,6 +79,12 @@ private:
 DocumentBox::DocumentBox(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    auto* doc = new QTextDocument(this);
+    auto* layout = new BoxLayout(doc, *viewport());
+    layout->setPaintDevice(viewport());
+    doc->setDocumentLayout(layout);
+    doc->setDefaultFont(font());
+    setDocument(doc);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -402,6 +403,45 @@ TEST(DocumentBoxTest, copyAndCutTakeTheSelectionsOwnCharacters)
                 static_cast<std::size_t>(row.selection.start), wanted.size()))
             << row.name;
     }
+}
+
+TEST(DocumentBoxTest, laysOutItsParagraphsAsTheWidgetDoes)
+{
+    std::u32string text = U"short\n\nempty line above\n";
+    for (int i = 0; i < 30; ++i)
+        text += U"words that wrap and wrap again in a narrow box 👋\tand a tab ";
+    text += U"\n" + std::u32string(700, U'x') + U"\nlast";
+    DocumentBox box;
+    QPlainTextEdit plain;
+    plain.setPlainText(toQString(text));
+    for (QPlainTextEdit* edit : {static_cast<QPlainTextEdit*>(&box), &plain}) {
+        edit->setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+        edit->resize(240, 200);
+        edit->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+    }
+    box.setExactText(text);
+    QCoreApplication::processEvents();
+    QTextBlock mine = box.document()->begin();
+    QTextBlock theirs = plain.document()->begin();
+    for (; mine.isValid() && theirs.isValid(); mine = mine.next(), theirs = theirs.next()) {
+        const QRectF myRect = box.document()->documentLayout()->blockBoundingRect(mine);
+        const QRectF theirRect = plain.document()->documentLayout()->blockBoundingRect(theirs);
+        EXPECT_EQ(myRect, theirRect) << "paragraph " << mine.blockNumber();
+        ASSERT_EQ(mine.layout()->lineCount(), theirs.layout()->lineCount())
+            << "paragraph " << mine.blockNumber();
+        EXPECT_EQ(mine.lineCount(), theirs.lineCount());
+        for (int l = 0; l < mine.layout()->lineCount(); ++l) {
+            const QTextLine a = mine.layout()->lineAt(l);
+            const QTextLine b = theirs.layout()->lineAt(l);
+            EXPECT_EQ(a.textStart(), b.textStart()) << "paragraph " << mine.blockNumber();
+            EXPECT_EQ(a.textLength(), b.textLength()) << "paragraph " << mine.blockNumber();
+            EXPECT_EQ(a.position(), b.position()) << "paragraph " << mine.blockNumber();
+        }
+    }
+    EXPECT_FALSE(mine.isValid() || theirs.isValid()) << "as many paragraphs";
+    EXPECT_EQ(box.document()->lineCount(), plain.document()->lineCount());
+    EXPECT_EQ(box.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
 }
 
 TEST(DocumentBoxTest, dropsOfTextAreTakenInWithWindowsBreaks)
