@@ -3,6 +3,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <array>
 
 namespace glossmill {
 namespace {
@@ -43,9 +44,14 @@ BreakKind breakBefore(const QTextBlock& block)
 
 QTextBlockFormat formatWithBreak(BreakKind kind)
 {
-    QTextBlockFormat format;
-    format.setProperty(kBreakProperty, static_cast<int>(kind));
-    return format;
+    // Made once per kind: a cut-up's result may switch kinds thousands of times.
+    static const std::array<QTextBlockFormat, kBreakKindCount> formats = [] {
+        std::array<QTextBlockFormat, kBreakKindCount> made;
+        for (int k = 0; k < kBreakKindCount; ++k)
+            made[static_cast<std::size_t>(k)].setProperty(kBreakProperty, k);
+        return made;
+    }();
+    return formats[static_cast<std::size_t>(kind)];
 }
 
 QString toQString(std::u32string_view text)
