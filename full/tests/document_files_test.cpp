@@ -100,10 +100,11 @@ TEST_F(DocumentFileTest, eachRoundTripAddsTheQuotesAndLineBreakOfTheFormat)
         openAs(name, c.open);
         EXPECT_EQ(text(), U"\"ab\"\r\n") << c.name;
         EXPECT_EQ(window().documentBox().exactSelection().start, 0) << c.name;
-        // The file came in as one replacement, so one undo takes all of it back.
-        window().documentBox().undo();
-        EXPECT_EQ(text(), U"something else") << c.name;
-        window().documentBox().redo();
+        // Opening starts a fresh undo history: Ctrl+Z cannot bring back what
+        // the box held before.
+        EXPECT_FALSE(window().documentBox().document()->isUndoAvailable()) << c.name;
+        window().documentBox().undoStep();
+        EXPECT_EQ(text(), U"\"ab\"\r\n") << c.name;
 
         save(c.save);
         EXPECT_EQ(readBytes(name), "\x22\x22\x61\x62\x22\x0D\x0A\x22\x0D\x0A") << c.name;
