@@ -1,6 +1,6 @@
 // Speed of the cut-up engine on texts of a given number of characters. The
-// figures to watch: a 1,000,000-character run of BM_Mash or BM_WholeWord should
-// take at most three times its 10,000-character run, and BM_Random should stay
+// figures to watch: a 10,000,000-character run of BM_Mash or BM_WholeWord should
+// take at most 1.3 times its 10,000-character run, and BM_Random should stay
 // well under 50 ns.
 #include "engine/cut_up.h"
 #include "engine/memory_edit_buffer.h"
@@ -8,29 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include "bench_text.h"
 
 namespace glossmill {
 namespace {
 
-// Words of one to ten letters separated by single spaces, a CR LF after every
-// dozen words or so.
-std::u32string englishLikeText(std::size_t length)
-{
-    std::mt19937 rng(2024);
-    std::uniform_int_distribution<int> wordLength(1, 10);
-    std::uniform_int_distribution<int> letter(0, 25);
-    std::uniform_int_distribution<int> lineEnd(0, 11);
-    std::u32string text;
-    text.reserve(length + 12);
-    while (text.size() < length) {
-        for (int i = wordLength(rng); i > 0; --i)
-            text += static_cast<char32_t>(U'a' + letter(rng));
-        text += lineEnd(rng) == 0 ? U"\r\n" : U" ";
-    }
-    text.resize(length);
-    return text;
-}
+using bench::englishLikeText;
 
 std::u32string textWithoutSpaces(std::size_t length)
 {
@@ -65,7 +48,7 @@ void BM_Mash(benchmark::State& bench)
         mashCutUp(buffer, clipboard, 9998, 23, state);
     });
 }
-BENCHMARK(BM_Mash)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mash)->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
 
 // One whole-word cut-up of 999 passes.
 void BM_WholeWord(benchmark::State& bench)
@@ -75,7 +58,10 @@ void BM_WholeWord(benchmark::State& bench)
         wholeWordCutUp(buffer, clipboard, 998, state);
     });
 }
-BENCHMARK(BM_WholeWord)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeWord)
+    ->RangeMultiplier(10)
+    ->Range(10'000, 10'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 // Every scan runs to the end of the text here.
 void BM_WholeWordNoSpace(benchmark::State& bench)

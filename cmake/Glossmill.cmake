@@ -12,6 +12,12 @@ function(glossmill_target_defaults target)
         if(GLOSSMILL_WARNINGS_AS_ERRORS)
             target_compile_options(${target} PRIVATE -Werror)
         endif()
+        # The usual hardening of a distribution's packages: checked buffer
+        # functions where the code is optimised, and relocations read-only
+        # before the program starts.
+        target_compile_options(${target} PRIVATE
+            $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+        target_link_options(${target} PRIVATE LINKER:-z,relro,-z,now)
     endif()
 endfunction()
 

@@ -88,7 +88,7 @@ std::u32string_view cutUpRefusal(std::int32_t length)
 }
 
 void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
-    std::int16_t ratio, CutUpState& state)
+    std::int16_t ratio, CutUpState& state, const PassObserver& afterPass)
 {
     if (refuseUnfitText(buffer))
         return;
@@ -99,11 +99,13 @@ void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t cou
     while (state.passIndex <= lastPass) {
         mashPass(buffer, clipboard, usedRatio, state);
         ++state.passIndex;
+        if (afterPass)
+            afterPass(state.passIndex, lastPass + 1);
     }
 }
 
-void wholeWordCutUp(
-    EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count, CutUpState& state)
+void wholeWordCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
+    CutUpState& state, const PassObserver& afterPass)
 {
     if (refuseUnfitText(buffer))
         return;
@@ -112,6 +114,8 @@ void wholeWordCutUp(
         moveWord(buffer, clipboard, WordDestination::Start, state);
         moveWord(buffer, clipboard, WordDestination::End, state);
         ++state.passIndex;
+        if (afterPass)
+            afterPass(state.passIndex, lastPass + 1);
     }
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace glossmill {
@@ -21,6 +22,10 @@ inline constexpr std::u32string_view kEmptyDocumentMessage
 inline constexpr std::u32string_view kShortDocumentMessage = U"Please add more text";
 inline constexpr std::int32_t kMinimumCutUpLength = 23;
 
+// Told after each pass: the passes done so far and all that the cut-up makes, so
+// that a window can show how far a long one has come.
+using PassObserver = std::function<void(std::int32_t done, std::int32_t total)>;
+
 // The message that a cut-up puts in place of a text of this length, or an empty
 // view when the text is long enough to be cut up.
 std::u32string_view cutUpRefusal(std::int32_t length);
@@ -28,12 +33,12 @@ std::u32string_view cutUpRefusal(std::int32_t length);
 // Mash mode: count + 1 passes (none when count < 0), each moving three chunks
 // of characters; ratio sets the chunk lengths.
 void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
-    std::int16_t ratio, CutUpState& state);
+    std::int16_t ratio, CutUpState& state, const PassObserver& afterPass = {});
 
 // Whole-word mode: count + 1 passes, each moving one space-led word to the start
 // of the text and one to its end.
-void wholeWordCutUp(
-    EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count, CutUpState& state);
+void wholeWordCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
+    CutUpState& state, const PassObserver& afterPass = {});
 
 enum class WordDestination { Start, End };
 

@@ -20,13 +20,12 @@ constexpr std::size_t kMinBlock = kTargetBlock / 4;
 static_assert(sizeof(wchar_t) == sizeof(char32_t), "wmemchr must see char32_t units");
 
 // Pieces of near-equal size, none empty and none above kTargetBlock.
-std::vector<std::u32string> cutIntoBlocks(std::u32string_view t)
+std::deque<std::u32string> cutIntoBlocks(std::u32string_view t)
 {
-    std::vector<std::u32string> pieces;
+    std::deque<std::u32string> pieces;
     if (t.empty())
         return pieces;
     const std::size_t count = (t.size() + kTargetBlock - 1) / kTargetBlock;
-    pieces.reserve(count);
     std::size_t begin = 0;
     for (std::size_t i = 1; i <= count; ++i) {
         const std::size_t end = t.size() * i / count;
@@ -55,6 +54,12 @@ std::u32string MemoryEditBuffer::text() const
     for (const auto& block : m_blocks)
         whole += block;
     return whole;
+}
+
+std::u32string MemoryEditBuffer::text(std::int32_t position, std::int32_t count) const
+{
+    position = clampTo(position, m_length);
+    return copyRange(position, clampTo(count, m_length - position));
 }
 
 void MemoryEditBuffer::setText(std::u32string_view t)

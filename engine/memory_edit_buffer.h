@@ -3,8 +3,10 @@
 // runs its cut-ups on a MemoryEditBuffer holding a copy of the document.
 //
 // The text is kept in blocks of about a thousand code points, and a position is
-// found by walking the block sizes from the nearer end, so an edit near either
-// end of a novel-length text costs about as much as one in a short text.
+// found by walking the block sizes from the nearer end. The blocks sit in a
+// deque, whose insertions and removals move only the blocks on the nearer side,
+// so an edit near either end of a novel-length text costs about as much as one
+// in a short text.
 //
 // Negative positions and lengths are outside the EditBuffer contract; this
 // buffer treats them as 0.
@@ -12,7 +14,7 @@
 
 #include "engine/edit_buffer.h"
 
-#include <vector>
+#include <deque>
 
 namespace glossmill {
 
@@ -22,6 +24,8 @@ public:
     explicit MemoryEditBuffer(std::u32string_view t);
 
     std::u32string text() const override;
+    // count code points from position; fewer at the end of the text.
+    std::u32string text(std::int32_t position, std::int32_t count) const;
     void setText(std::u32string_view t) override;
     std::int32_t length() const override { return m_length; }
     std::int32_t selectionStart() const override { return m_selectionStart; }
@@ -46,7 +50,7 @@ private:
     void splitInto(std::size_t block, std::u32string_view t);
 
     // Never an empty block; an empty text has none.
-    std::vector<std::u32string> m_blocks;
+    std::deque<std::u32string> m_blocks;
     std::int32_t m_length = 0;
     std::int32_t m_selectionStart = 0;
     std::int32_t m_selectionLength = 0;

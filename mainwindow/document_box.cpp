@@ -1,161 +1,128 @@
 #include "mainwindow/document_box.h"
 
+#include "mainwindow/box_layout.h"
+#include "mainwindow/box_text.h"
+#include "mainwindow/changed_ends.h"
+
+#include <QAbstractUndoItem>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace glossmill {
 namespace {
 
-// The characters that end a paragraph when the widget takes text in; each of
-// them is remembered as the break in front of the paragraph that follows.
-constexpr int kBreakProperty = QTextFormat::UserProperty + 1;
-const QString kCrLf = QStringLiteral("\r\n");
-
-bool isBreakChar(char32_t c)
+// Inserts the paragraphs at the cursor. The widget gives a paragraph that it
+// splits off the format of the one it splits, so each run of paragraphs behind
+// breaks of one kind goes in with a single insertText after one insertBlock.
+void insertLines(QTextCursor& cursor, const BoxLines& lines)
 {
-    return c == U'\r' || c == U'\n' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
-}
-
-QString breakBefore(const QTextBlock& block)
-{
-    const QVariant kind = block.blockFormat().property(kBreakProperty);
-    return kind.isValid() ? kind.toString() : kCrLf;
-}
-
-QTextBlockFormat formatWithBreak(QTextBlockFormat format, const QString& kind)
-{
-    format.setProperty(kBreakProperty, kind);
-    return format;
-}
-
-std::int32_t codePoints(const QString& text, qsizetype upTo)
-{
-    std::int32_t count = 0;
-    for (qsizetype i = 0; i < upTo; ++i) {
-        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
-            ++count;
+    const std::vector<Paragraph>& paragraphs = lines.paragraphs;
+    qsizetype at = paragraphs.front().boxLength;
+    cursor.insertText(lines.text.left(at));
+    for (std::size_t i = 1; i < paragraphs.size();) {
+        const BreakKind kind = paragraphs[i].breakBefore;
+        const qsizetype runStart = at + 1;
+        at = runStart + paragraphs[i].boxLength;
+        std::size_t next = i + 1;
+        for (; next < paragraphs.size() && paragraphs[next].breakBefore == kind; ++next)
+            at += 1 + paragraphs[next].boxLength;
+        cursor.insertBlock(formatWithBreak(kind));
+        if (at > runStart)
+            cursor.insertText(lines.text.mid(runStart, at - runStart));
+        i = next;
     }
-    return count;
 }
 
-qsizetype utf16Offset(const QString& text, std::int32_t codePointOffset)
-{
-    qsizetype i = 0;
-    for (std::int32_t n = 0; n < codePointOffset && i < text.size(); ++n) {
-        i += (text.at(i).isHighSurrogate() && i + 1 < text.size()
-                 && text.at(i + 1).isLowSurrogate())
-            ? 2
-            : 1;
+// Sets a flag for as long as it lives.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
     }
-    return i;
-}
+    ~ScopedFlag() { m_flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
 
-// The exact text split at its breaks: the paragraph texts joined by '\n' for the
-// widget, and the break that precedes each paragraph after the first.
-struct Paragraphs {
-    QString joined;
-    std::vector<QString> breaks;
+private:
+    bool& m_flag;
 };
 
-Paragraphs splitParagraphs(std::u32string_view text)
-{
-    // Every break character is in the BMP, so the scan can run over UTF-16.
-    const QString all = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-    Paragraphs result;
-    result.joined.resize(all.size());
-    QChar* out = result.joined.data();
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QChar c = all.at(i);
-        if (!isBreakChar(c.unicode())) {
-            *out++ = c;
-            continue;
-        }
-        if (c == u'\r' && i + 1 < all.size() && all.at(i + 1) == u'\n') {
-            result.breaks.push_back(kCrLf);
-            ++i;
-        } else {
-            result.breaks.push_back(QString(c));
-        }
-        *out++ = u'\n';
+// Marks where a cut-up's steps begin and end in the undo history, so that one
+// undo or redo takes all of them. Undo and redo run the marks with the steps.
+class CutUpMark final : public QAbstractUndoItem {
+public:
+    enum Side { Opening, Closing };
+    CutUpMark(bool& insideCutUp, Side side)
+        : m_inside(insideCutUp)
+        , m_side(side)
+    {
     }
-    result.joined.truncate(out - result.joined.constData());
-    return result;
-}
+    void undo() override { m_inside = m_side == Closing; }
+    void redo() override { m_inside = m_side == Opening; }
 
-QString mostCommon(const std::vector<QString>& breaks)
-{
-    std::map<QString, std::size_t> counts;
-    for (const QString& b : breaks)
-        ++counts[b];
-    QString best = kCrLf;
-    std::size_t bestCount = 0;
-    for (const auto& [kind, count] : counts) {
-        if (count > bestCount) {
-            best = kind;
-            bestCount = count;
-        }
-    }
-    return best;
-}
+private:
+    bool& m_inside;
+    Side m_side;
+};
 
 } // namespace
 
 DocumentBox::DocumentBox(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    auto* doc = new QTextDocument(this);
+    auto* layout = new BoxLayout(doc, *viewport());
+    layout->setPaintDevice(viewport());
+    doc->setDocumentLayout(layout);
+    doc->setDefaultFont(font());
+    setDocument(doc);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
-std::u32string DocumentBox::exactText() const
-{
-    QString text;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            text += breakBefore(block);
-        text += block.text();
-    }
-    const QList<uint> ucs4 = text.toUcs4();
-    return std::u32string(ucs4.begin(), ucs4.end());
+    connect(document(), &QTextDocument::contentsChange, this, &DocumentBox::onContentsChange);
 }
 
 void DocumentBox::setExactText(std::u32string_view text)
 {
-    replaceExactText(text, {});
+    replaceWhole(text);
+    setExactSelection({});
+}
+
+void DocumentBox::loadExactText(std::u32string_view text)
+{
+    // Turning undo off empties the history, and nothing of the load is recorded.
+    document()->setUndoRedoEnabled(false);
+    replaceWhole(text);
+    document()->setUndoRedoEnabled(true);
+    setExactSelection({});
 }
 
 void DocumentBox::replaceExactText(std::u32string_view text, ExactSelection selection)
 {
-    const Paragraphs paragraphs = splitParagraphs(text);
-    // New paragraphs copy the format of the one being split, so the first one is
-    // given the commonest break and only the others are set one by one.
-    const QString common = mostCommon(paragraphs.breaks);
-
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(formatWithBreak(QTextBlockFormat(), common));
-    cursor.insertText(paragraphs.joined);
-    QTextBlock block = document()->begin().next();
-    for (const QString& kind : paragraphs.breaks) {
-        if (kind != common) {
-            QTextCursor at(block);
-            at.setBlockFormat(formatWithBreak(block.blockFormat(), kind));
-        }
-        block = block.next();
-    }
-    cursor.endEditBlock();
+    replaceWhole(text);
     setExactSelection(selection);
+}
+
+void DocumentBox::replaceWhole(std::u32string_view text)
+{
+    {
+        const ScopedFlag own(m_ownEdit);
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        replaceBoxRange(cursor, 0, boxLength(), text);
+        cursor.endEditBlock();
+    }
+    m_exact.setText(text);
 }
 
 ExactSelection DocumentBox::exactSelection() const
@@ -173,51 +140,342 @@ void DocumentBox::setExactSelection(ExactSelection selection)
     setTextCursor(cursor);
 }
 
-std::int32_t DocumentBox::exactPosition(int boxPosition) const
+std::u32string DocumentBox::exactSelectedText() const
 {
-    const QTextBlock target = document()->findBlock(boxPosition);
-    std::int32_t exact = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            exact += static_cast<std::int32_t>(breakBefore(block).size());
-        const QString text = block.text();
-        if (block == target)
-            return exact
-                + codePoints(
-                    text, std::min<qsizetype>(boxPosition - block.position(), text.size()));
-        exact += codePoints(text, text.size());
+    const ExactSelection selection = exactSelection();
+    return m_exact.text(selection.start, selection.length);
+}
+
+void DocumentBox::undoStep()
+{
+    m_insideCutUp = false;
+    undo();
+    while (m_insideCutUp && document()->isUndoAvailable())
+        undo();
+    m_insideCutUp = false;
+}
+
+void DocumentBox::redoStep()
+{
+    m_insideCutUp = false;
+    redo();
+    while (m_insideCutUp && document()->isRedoAvailable())
+        redo();
+    m_insideCutUp = false;
+}
+
+void DocumentBox::showCutUp(ChangedEnds changes, ExactSelection selection)
+{
+    if (changes.changed()) {
+        widenAtBreaks(changes);
+        // The end first: the start range's positions stay as they were.
+        struct Change {
+            std::int32_t oldFrom; // in the text as the widget shows it
+            std::int32_t oldTo;
+            std::int32_t newFrom; // in the exact text
+            std::int32_t newLength;
+        };
+        std::vector<Change> ranges;
+        const std::int32_t oldLength = changes.lengthBefore();
+        const ChangedEnds::Range end = changes.end();
+        if (end.before > 0 || end.after > 0)
+            ranges.push_back(
+                {oldLength - end.before, oldLength, m_exact.length() - end.after, end.after});
+        const ChangedEnds::Range start = changes.start();
+        if (start.before > 0 || start.after > 0 || ranges.empty())
+            ranges.push_back({0, start.before, 0, start.after});
+
+        const ScopedFlag own(m_ownEdit);
+        QTextCursor cursor(document());
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            const Change& range = ranges[i];
+            const int from = boxPosition(range.oldFrom);
+            const int to = boxPosition(range.oldTo);
+            cursor.beginEditBlock();
+            if (i == 0)
+                document()->appendUndoItem(new CutUpMark(m_insideCutUp, CutUpMark::Opening));
+            replaceBoxRange(cursor, from, to, m_exact.text(range.newFrom, range.newLength));
+            if (i + 1 == ranges.size())
+                document()->appendUndoItem(new CutUpMark(m_insideCutUp, CutUpMark::Closing));
+            cursor.endEditBlock();
+        }
     }
+    setExactSelection(selection);
+}
+
+// Widens the changed ranges so that neither cuts through a CR LF that the widget
+// shows as one break, and so that a CR and an LF that a cut-up brought together
+// show as one break, as they would after opening the text.
+void DocumentBox::widenAtBreaks(ChangedEnds& changes) const
+{
+    auto joins = [this](std::int32_t position) {
+        return position > 0 && position < m_exact.length() && exactAt(position - 1) == U'\r'
+            && exactAt(position) == U'\n';
+    };
+    for (int round = 0; round < 2 && !changes.whole(); ++round) {
+        if (joins(changes.start().after) || m_paragraphs.locate(changes.start().before).insideBreak)
+            changes.widenStart(1);
+    }
+    for (int round = 0; round < 2 && !changes.whole(); ++round) {
+        const ChangedEnds::Range end = changes.end();
+        if (joins(changes.length() - end.after)
+            || m_paragraphs.locate(changes.lengthBefore() - end.before).insideBreak)
+            changes.widenEnd(1);
+    }
+}
+
+void DocumentBox::replaceBoxRange(QTextCursor& cursor, int from, int to, std::u32string_view text)
+{
+    const QTextBlock firstBlock = document()->findBlock(from);
+    const QTextBlock lastBlock = document()->findBlock(to);
+    const std::int32_t first = firstBlock.blockNumber();
+    const std::int32_t last = lastBlock.blockNumber();
+    const int headBox = from - firstBlock.position();
+    const int tailStart = to - lastBlock.position();
+    const std::int32_t headExact = exactOffset(firstBlock, headBox);
+    const std::int32_t tailExact
+        = m_paragraphs[last].exactLength - exactOffset(lastBlock, tailStart);
+    const int tailBox = m_paragraphs[last].boxLength - tailStart;
+    const BreakKind kindBefore = m_paragraphs[first].breakBefore;
+    BoxLines lines = layOutForBox(text);
+
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    // Removing from a paragraph's first position across a break leaves the
+    // format, and so the break, of the paragraph where the range ended.
+    if (headBox == 0 && last > first && first > 0)
+        cursor.setBlockFormat(formatWithBreak(kindBefore));
+    insertLines(cursor, lines);
+
+    lines.paragraphs.front().breakBefore = kindBefore;
+    lines.paragraphs.front().boxLength += headBox;
+    lines.paragraphs.front().exactLength += headExact;
+    lines.paragraphs.back().boxLength += tailBox;
+    lines.paragraphs.back().exactLength += tailExact;
+    m_paragraphs.replace(first, last - first + 1, lines.paragraphs);
+}
+
+// Follows an edit of the user, an undo or a redo: the exact text and the
+// paragraphs take the widget's new text of the changed range.
+void DocumentBox::onContentsChange(int position, int removed, int added)
+{
+    if (m_ownEdit)
+        return;
+    const QTextDocument& doc = *document();
+    // When the whole text changes, the widget counts the last paragraph's end too.
+    if (const int over = position + added - boxLength(); over > 0) {
+        added -= over;
+        removed -= over;
+    }
+    // A change that cuts through a surrogate pair changes the character on its
+    // other side too.
+    if (position > 0 && doc.characterAt(position - 1).isHighSurrogate()) {
+        --position;
+        ++removed;
+        ++added;
+    }
+    if (doc.characterAt(position + added).isLowSurrogate()) {
+        ++removed;
+        ++added;
+    }
+    QTextBlock first = doc.findBlock(position);
+    // A paragraph holds the break in front of it, which a change of the paragraph
+    // from its first position may have changed.
+    if (position > 0 && first.position() == position) {
+        first = first.previous();
+        --position;
+        ++removed;
+        ++added;
+    }
+    const std::int32_t firstNumber = first.blockNumber();
+    const int firstOffset = position - first.position();
+
+    // Where the removed range ended, in the paragraphs as they were.
+    const std::int32_t firstStart = exactStartOf(first);
+    const std::int32_t from = firstStart + exactOffset(first, firstOffset);
+    std::int32_t lastNumber = firstNumber;
+    std::int32_t lastStart = firstStart;
+    int lastOffset = firstOffset + removed;
+    while (
+        lastOffset > m_paragraphs[lastNumber].boxLength && lastNumber + 1 < m_paragraphs.count()) {
+        lastOffset -= m_paragraphs[lastNumber].boxLength + 1;
+        lastStart += m_paragraphs[lastNumber].exactLength
+            + breakLength(m_paragraphs[lastNumber + 1].breakBefore);
+        ++lastNumber;
+    }
+    lastOffset = std::min(lastOffset, m_paragraphs[lastNumber].boxLength);
+    const std::int32_t to = lastStart + exactOffsetBefore(lastNumber, lastStart, lastOffset);
+
+    // The changed range as it is now, read in one piece, and its paragraphs; the
+    // first keeps its text before the range, the last its text after it.
+    QTextCursor range(document());
+    range.setPosition(position);
+    range.setPosition(position + added, QTextCursor::KeepAnchor);
+    const QString changed = range.selectedText(); // paragraph ends as U+2029
+    std::u32string inserted;
+    inserted.reserve(static_cast<std::size_t>(changed.size()));
+    std::vector<Paragraph> paragraphs;
+    QTextBlock block = first;
+    Paragraph paragraph {block.length() - 1, from - firstStart, breakBefore(block)};
+    for (qsizetype i = 0; i < changed.size(); ++i) {
+        const QChar c = changed[i];
+        if (c == QChar::ParagraphSeparator) {
+            paragraphs.push_back(paragraph);
+            block = block.next();
+            paragraph = {block.length() - 1, 0, breakBefore(block)};
+            inserted += breakCharacters(paragraph.breakBefore);
+            continue;
+        }
+        const bool pair
+            = c.isHighSurrogate() && i + 1 < changed.size() && changed[i + 1].isLowSurrogate();
+        if (pair)
+            inserted += QChar::surrogateToUcs4(c, changed[++i]);
+        else
+            inserted += c.isSurrogate() ? char32_t {0xFFFD} : char32_t {c.unicode()};
+        ++paragraph.exactLength;
+    }
+    paragraph.exactLength += m_paragraphs[lastNumber].exactLength - (to - lastStart);
+    paragraphs.push_back(paragraph);
+    m_exact.setSelectionStart(from);
+    m_exact.setSelectionLength(to - from);
+    m_exact.replaceSelection(inserted);
+    m_paragraphs.replace(firstNumber, lastNumber - firstNumber + 1, paragraphs);
+}
+
+std::int32_t DocumentBox::exactPosition(int box) const
+{
+    const QTextBlock block = document()->findBlock(box);
+    return exactStartOf(block) + exactOffset(block, box - block.position());
+}
+
+int DocumentBox::boxPosition(std::int32_t exact) const
+{
+    exact = std::clamp<std::int32_t>(exact, 0, m_paragraphs.exactLength());
+    const QTextDocument& doc = *document();
+    if (m_paragraphs.allInBmp()) {
+        const std::int32_t common = m_paragraphs.commonBreakLength();
+        if (common == 1)
+            return exact;
+        if (common == 2) {
+            // Paragraph k starts at exact position + k: take the last that starts
+            // at or before the position.
+            int low = 0;
+            int high = doc.blockCount() - 1;
+            while (low < high) {
+                const int middle = (low + high + 1) / 2;
+                if (doc.findBlockByNumber(middle).position() + middle <= exact)
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            const QTextBlock block = doc.findBlockByNumber(low);
+            return std::min(exact - low, block.position() + block.length() - 1);
+        }
+    }
+    const ParagraphPlace place = m_paragraphs.locate(exact);
+    const QTextBlock block = doc.findBlockByNumber(place.paragraph);
+    if (place.insideBreak)
+        return block.position() + block.length() - 1;
+    return block.position() + boxOffset(block, place.offset);
+}
+
+std::int32_t DocumentBox::exactStartOf(const QTextBlock& block) const
+{
+    if (m_paragraphs.allInBmp()) {
+        const std::int32_t common = m_paragraphs.commonBreakLength();
+        if (common == 1)
+            return block.position();
+        if (common == 2)
+            return block.position() + block.blockNumber();
+    }
+    return m_paragraphs.exactStart(block.blockNumber());
+}
+
+// Code points in the first boxOffset units of the paragraph's text.
+std::int32_t DocumentBox::exactOffset(const QTextBlock& block, int boxOffset) const
+{
+    const Paragraph& paragraph = m_paragraphs[block.blockNumber()];
+    if (paragraph.boxLength == paragraph.exactLength)
+        return boxOffset;
+    const QString text = block.text();
+    return codePointCount(QStringView(text).left(boxOffset));
+}
+
+// The same for a paragraph as the exact text still holds it, starting at
+// exactStart, before the widget's change is taken over.
+std::int32_t DocumentBox::exactOffsetBefore(
+    std::int32_t paragraph, std::int32_t exactStart, int boxOffset) const
+{
+    const Paragraph& entry = m_paragraphs[paragraph];
+    if (entry.boxLength == entry.exactLength)
+        return boxOffset;
+    const std::u32string text = m_exact.text(exactStart, entry.exactLength);
+    std::int32_t exact = 0;
+    for (int box = 0; box < boxOffset; ++exact)
+        box += text[static_cast<std::size_t>(exact)] > 0xFFFF ? 2 : 1;
     return exact;
 }
 
-int DocumentBox::boxPosition(std::int32_t exactPosition) const
+int DocumentBox::boxOffset(const QTextBlock& block, std::int32_t exactOffset) const
 {
-    std::int32_t exact = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin()) {
-            const auto breakLength = static_cast<std::int32_t>(breakBefore(block).size());
-            // A position inside a CR LF pair shows at the end of the line before.
-            if (exactPosition < exact + breakLength)
-                return block.previous().position() + block.previous().length() - 1;
-            exact += breakLength;
-        }
-        const QString text = block.text();
-        const std::int32_t length = codePoints(text, text.size());
-        if (exactPosition <= exact + length)
-            return block.position() + static_cast<int>(utf16Offset(text, exactPosition - exact));
-        exact += length;
-    }
+    const Paragraph& paragraph = m_paragraphs[block.blockNumber()];
+    if (paragraph.boxLength == paragraph.exactLength)
+        return exactOffset;
+    const QString text = block.text();
+    return static_cast<int>(utf16Offset(text, exactOffset));
+}
+
+int DocumentBox::boxLength() const
+{
     return document()->characterCount() - 1;
+}
+
+char32_t DocumentBox::exactAt(std::int32_t position) const
+{
+    return m_exact.text(position, 1).front();
 }
 
 void DocumentBox::keyPressEvent(QKeyEvent* event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !isReadOnly() && !(event->modifiers() & Qt::ControlModifier)) {
-        insertWithWindowsBreaks(QStringLiteral("\n"));
-        return;
+    if (!isReadOnly()) {
+        if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+            if (event->matches(QKeySequence::Undo))
+                undoStep();
+            else
+                redoStep();
+            event->accept();
+            return;
+        }
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !(event->modifiers() & Qt::ControlModifier)) {
+            insertWithWindowsBreaks(QStringLiteral("\n"));
+            return;
+        }
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void DocumentBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        const bool undoAction = action->objectName() == QLatin1String("edit-undo");
+        if (!undoAction && action->objectName() != QLatin1String("edit-redo"))
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+            undoAction ? &DocumentBox::undoStep : &DocumentBox::redoStep);
+    }
+    menu->popup(event->globalPos());
+}
+
+QMimeData* DocumentBox::createMimeDataFromSelection() const
+{
+    auto* mime = new QMimeData;
+    mime->setText(toQString(exactSelectedText()));
+    return mime;
 }
 
 void DocumentBox::insertFromMimeData(const QMimeData* source)
@@ -226,21 +484,49 @@ void DocumentBox::insertFromMimeData(const QMimeData* source)
         insertWithWindowsBreaks(source->text());
 }
 
+void DocumentBox::dropEvent(QDropEvent* event)
+{
+    const ScopedFlag dropping(m_dropping);
+    QPlainTextEdit::dropEvent(event);
+}
+
+// Replaces the selection by text with every line break made CR LF.
 void DocumentBox::insertWithWindowsBreaks(const QString& text)
 {
-    QString normalized = text;
-    normalized.replace(kCrLf, QStringLiteral("\n"));
-    const QStringList lines = normalized.split(
-        QRegularExpression(QStringLiteral("[\\r\\n\\x{2029}\\x{FDD0}\\x{FDD1}]")));
-    QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
-    cursor.removeSelectedText();
-    cursor.insertText(lines.first());
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        cursor.insertBlock(formatWithBreak(cursor.blockFormat(), kCrLf));
-        cursor.insertText(lines.at(i));
+    const std::u32string raw = fromQString(text);
+    std::u32string exact;
+    exact.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size();) {
+        if (isBreakCharacter(raw[i])) {
+            i += static_cast<std::size_t>(breakLength(breakAt(raw, i)));
+            exact += U"\r\n";
+        } else {
+            exact += raw[i++];
+        }
     }
-    cursor.endEditBlock();
+    if (m_dropping) {
+        // The widget drops within an edit block of its own, which holds the
+        // change signal back until it ends; the box takes the drop in from there.
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        insertLines(cursor, layOutForBox(exact));
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        return;
+    }
+    const QTextCursor selection = textCursor();
+    const ExactSelection replaced = exactSelection();
+    QTextCursor cursor(document());
+    {
+        const ScopedFlag own(m_ownEdit);
+        cursor.beginEditBlock();
+        replaceBoxRange(cursor, selection.selectionStart(), selection.selectionEnd(), exact);
+        cursor.endEditBlock();
+    }
+    m_exact.setSelectionStart(replaced.start);
+    m_exact.setSelectionLength(replaced.length);
+    m_exact.replaceSelection(exact);
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -1,16 +1,30 @@
 // The document text box: a plain-text editor that keeps the document's exact
-// characters.
+// characters, and holds them as the text that cut-ups work on.
 //
 // The text widget turns every line break into one paragraph break and would lose
 // the difference between CR LF, a lone CR and a lone LF (a cut between the CR and
-// the LF of a pair leaves both). So each paragraph remembers, in its block format,
-// which characters broke the line in front of it; exactText() walks the
-// paragraphs and gives the document back unchanged. Undo and redo restore those
-// formats with the text. Line breaks that the user types or pastes are CR LF.
+// the LF of a pair leaves both). So each paragraph keeps, in its block format,
+// the kind of the break in front of it (break_kind.h); undo and redo restore the
+// formats with the text. Very long lines are shown as several paragraphs joined
+// by soft breaks, which stand for no character.
+//
+// The box owns the exact text, as the engine's block buffer, and a table of its
+// paragraphs (paragraph_index.h); both always match the widget. The user's edits
+// and undo and redo reach them through the document's contentsChange signal and
+// are read back from the changed range only; the box's own edits (loading,
+// pasting, showing a cut-up) update them directly. A cut-up runs on the exact
+// text itself (window_buffer.h); the box then replaces only the two changed
+// ranges at the ends of the widget's text, each in an edit block of its own, and
+// undoes and redoes the two as one step.
 //
 // Positions in the exact text count code points; a break counts as its own
-// length (two for CR LF) while it is one position in the widget.
+// length (two for CR LF, none for a soft break) while it is one position in the
+// widget. Line breaks that the user types or pastes are CR LF. Copy and cut put
+// the selection's exact characters on the clipboard, each break as its own kind.
 #pragma once
+
+#include "engine/memory_edit_buffer.h"
+#include "mainwindow/paragraph_index.h"
 
 #include <QPlainTextEdit>
 
@@ -19,9 +33,13 @@
 
 namespace glossmill {
 
+class ChangedEnds;
+
 struct ExactSelection {
     std::int32_t start = 0;
     std::int32_t length = 0;
+
+    bool operator==(const ExactSelection&) const = default;
 };
 
 class DocumentBox final : public QPlainTextEdit {
@@ -29,23 +47,59 @@ class DocumentBox final : public QPlainTextEdit {
 public:
     explicit DocumentBox(QWidget* parent = nullptr);
 
-    std::u32string exactText() const;
+    std::u32string exactText() const { return m_exact.text(); }
+    std::int32_t exactLength() const { return m_exact.length(); }
     // Replaces the whole text in one undoable edit and puts the caret at 0.
     void setExactText(std::u32string_view text);
+    // Replaces the whole text and starts a fresh undo history, as opening a file does.
+    void loadExactText(std::u32string_view text);
     // Replaces the whole text in one undoable edit and selects the given range.
     void replaceExactText(std::u32string_view text, ExactSelection selection);
 
     ExactSelection exactSelection() const;
     void setExactSelection(ExactSelection selection);
+    std::u32string exactSelectedText() const;
+
+    // Take back or redo one step, a whole cut-up being one (Ctrl+Z, Ctrl+Y and
+    // the context menu come here).
+    void undoStep();
+    void redoStep();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    friend class WindowEditBuffer;
+
+    // The exact text has been changed as changes says; shows it and the selection.
+    void showCutUp(ChangedEnds changes, ExactSelection selection);
+    void widenAtBreaks(ChangedEnds& changes) const;
+    void replaceWhole(std::u32string_view text);
     void insertWithWindowsBreaks(const QString& text);
+    // Replaces the widget's [from, to) by text and the paragraphs' entries with
+    // it; the caller keeps m_exact in step.
+    void replaceBoxRange(QTextCursor& cursor, int from, int to, std::u32string_view text);
+    void onContentsChange(int position, int removed, int added);
+
     std::int32_t exactPosition(int boxPosition) const;
     int boxPosition(std::int32_t exactPosition) const;
+    std::int32_t exactStartOf(const QTextBlock& block) const;
+    std::int32_t exactOffset(const QTextBlock& block, int boxOffset) const;
+    std::int32_t exactOffsetBefore(
+        std::int32_t paragraph, std::int32_t exactStart, int boxOffset) const;
+    int boxOffset(const QTextBlock& block, std::int32_t exactOffset) const;
+    int boxLength() const;
+    char32_t exactAt(std::int32_t position) const;
+
+    MemoryEditBuffer m_exact;
+    ParagraphIndex m_paragraphs;
+    bool m_ownEdit = false; // the exact text and the paragraphs are updated directly
+    bool m_insideCutUp = false; // an undo or redo has entered a cut-up's steps
+    bool m_dropping = false;
 };
 
 } // namespace glossmill

@@ -155,7 +155,7 @@ void DocumentFiles::openChosen(const QString& name)
         report(Operation::Open, result, name);
         return;
     }
-    m_box.setExactText(text);
+    m_box.loadExactText(text);
 }
 
 void DocumentFiles::saveAs()

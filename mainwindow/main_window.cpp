@@ -5,6 +5,7 @@
 #include "look/fonts.h"
 #include "look/twips.h"
 #include "mainwindow/alt_key_filter.h"
+#include "mainwindow/cut_up_progress.h"
 #include "mainwindow/document_box.h"
 #include "mainwindow/file_drops.h"
 #include "mainwindow/picture_button.h"
@@ -49,6 +50,7 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     : m_edition(edition)
     , m_state(state)
     , m_processEnd(services.processEnd)
+    , m_clock(services.clock ? services.clock : SteadyClock(&std::chrono::steady_clock::now))
     , m_settingsWindow(state.settings, [this] { showAndActivate(); })
     , m_preferences(state.settings, m_settingsWindow)
 {
@@ -150,8 +152,7 @@ void MainWindow::createDocumentBox()
     ui::setColours(*m_documentBox, QColor(0, 0, 64), QColor(192, 64, 0));
     m_documentBox->setFont(ui::agencyFont(20.25));
     m_documentBox->setTabChangesFocus(true);
-    m_documentBox->setExactText(m_edition.introText);
-    m_documentBox->document()->clearUndoRedoStacks();
+    m_documentBox->loadExactText(m_edition.introText);
     m_documentBox->setFocus();
     setTabOrder(m_documentBox, m_wordCountBox);
 }
@@ -276,8 +277,8 @@ void MainWindow::onWholeWordCutClicked()
     Settings& settings = m_state.settings;
     onWordCountChanged(m_wordCountBox->text());
     m_state.cutUp.passIndex = 0;
-    runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard) {
-        wholeWordCutUp(buffer, clipboard, settings.wordCount, m_state.cutUp);
+    runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard, const PassObserver& afterPass) {
+        wholeWordCutUp(buffer, clipboard, settings.wordCount, m_state.cutUp, afterPass);
     });
 }
 
@@ -286,8 +287,9 @@ void MainWindow::onMashClicked()
     Settings& settings = m_state.settings;
     m_settingsWindow.readSettingsBoxes();
     m_state.cutUp.passIndex = 0;
-    runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard) {
-        mashCutUp(buffer, clipboard, settings.mashCount, settings.mashRatio, m_state.cutUp);
+    runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard, const PassObserver& afterPass) {
+        mashCutUp(
+            buffer, clipboard, settings.mashCount, settings.mashRatio, m_state.cutUp, afterPass);
     });
 }
 
@@ -301,12 +303,16 @@ void MainWindow::onWordCountChanged(const QString& text)
     m_state.settings.wordCount = boxNumberFromText(text.toStdString()).value;
 }
 
-void MainWindow::runCutUp(const std::function<void(EditBuffer&, ScratchClipboard&)>& cutUp)
+void MainWindow::runCutUp(
+    const std::function<void(EditBuffer&, ScratchClipboard&, const PassObserver&)>& cutUp)
 {
     const BusyCursor busy;
+    CutUpProgress progress(*this, m_clock);
     WindowEditBuffer buffer(*m_documentBox);
     WindowClipboard clipboard(*QGuiApplication::clipboard());
-    cutUp(buffer, clipboard);
+    cutUp(buffer, clipboard,
+        [&progress](std::int32_t done, std::int32_t total) { progress.passDone(done, total); });
+    progress.finish();
     buffer.commit();
     clipboard.finish();
 }

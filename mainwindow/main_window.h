@@ -36,6 +36,7 @@ struct ProgramState;
 class DocumentBox;
 class EditBuffer;
 class ScratchClipboard;
+using PassObserver = std::function<void(std::int32_t done, std::int32_t total)>;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -82,13 +83,15 @@ private:
     void onMashClicked();
     void onSettingsClicked();
     void onWordCountChanged(const QString& text);
-    void runCutUp(const std::function<void(EditBuffer&, ScratchClipboard&)>& cutUp);
+    void runCutUp(
+        const std::function<void(EditBuffer&, ScratchClipboard&, const PassObserver&)>& cutUp);
     void applyResizeRule();
     void showAndActivate();
 
     const Edition& m_edition;
     ProgramState& m_state;
     ProcessEnd& m_processEnd;
+    SteadyClock m_clock;
     SettingsWindowHost m_settingsWindow;
     Preferences m_preferences;
     QWidget* m_client = nullptr;

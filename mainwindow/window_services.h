@@ -1,11 +1,13 @@
 // What the main window needs from the desktop besides its own widgets: the file
-// dialog, the warning box and the end of the process. Each is a small,
+// dialog, the warning box, the end of the process and the clock. Each is a small,
 // non-copyable interface with a Qt implementation and, in the tests, a scripted
 // one.
 #pragma once
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,10 +57,14 @@ public:
     void showWarning(const QString& title, const QString& text, const QString& detail) override;
 };
 
+// What the window reads the time from to time a long cut-up.
+using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+
 struct WindowServices {
     ProcessEnd& processEnd;
     MessageBox& messageBox;
     FileDialog* fileDialog = nullptr; // null: the edition has no Open and no Save As
+    SteadyClock clock = {}; // empty: std::chrono::steady_clock::now
 };
 
 } // namespace glossmill

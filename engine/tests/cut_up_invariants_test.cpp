@@ -27,12 +27,12 @@ std::string modeName(Mode mode)
 }
 
 void cutUp(Mode mode, EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
-    std::int16_t ratio, CutUpState& state)
+    std::int16_t ratio, CutUpState& state, const PassObserver& afterPass = {})
 {
     if (mode == Mode::Mash)
-        mashCutUp(buffer, clipboard, count, ratio, state);
+        mashCutUp(buffer, clipboard, count, ratio, state, afterPass);
     else
-        wholeWordCutUp(buffer, clipboard, count, state);
+        wholeWordCutUp(buffer, clipboard, count, state, afterPass);
 }
 
 // Uniform draws per pass when every draw succeeds at once: two per random() call.
@@ -129,6 +129,37 @@ TEST_P(CutUpModeTest, runsCountPlusOnePasses)
         cutUp(mode, buffer, clipboard, count, kRatio, s.state);
         EXPECT_EQ(s.state.passIndex, count + 1);
         EXPECT_EQ(s.drawsTaken(), (count + 1) * drawsPerPass(mode));
+    }
+}
+
+TEST_P(CutUpModeTest, tellsTheObserverAfterEachPass)
+{
+    struct Row {
+        const char* name;
+        std::u32string text;
+        std::int16_t count;
+        std::int32_t passes;
+    };
+    const Row rows[] = {
+        {"one pass", longText(), 0, 1},
+        {"forty-eight passes", longText(), 47, 48},
+        {"largest count", longText(), 32767, 32767},
+        {"negative count", longText(), -1, 0},
+        {"refused text", U"short", 5, 0},
+    };
+    for (const Row& row : rows) {
+        MemoryEditBuffer buffer(row.text);
+        MemoryClipboard clipboard;
+        ScriptedState s(cyclingDraws());
+        std::int32_t calls = 0;
+        cutUp(GetParam(), buffer, clipboard, row.count, kRatio, s.state,
+            [&](std::int32_t done, std::int32_t total) {
+                ++calls;
+                EXPECT_EQ(done, calls) << row.name;
+                EXPECT_EQ(done, s.state.passIndex) << row.name;
+                EXPECT_EQ(total, row.passes) << row.name;
+            });
+        EXPECT_EQ(calls, row.passes) << row.name;
     }
 }
 

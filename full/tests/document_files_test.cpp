@@ -100,10 +100,11 @@ TEST_F(DocumentFileTest, eachRoundTripAddsTheQuotesAndLineBreakOfTheFormat)
         openAs(name, c.open);
         EXPECT_EQ(text(), U"\"ab\"\r\n") << c.name;
         EXPECT_EQ(window().documentBox().exactSelection().start, 0) << c.name;
-        // The file came in as one replacement, so one undo takes all of it back.
-        window().documentBox().undo();
-        EXPECT_EQ(text(), U"something else") << c.name;
-        window().documentBox().redo();
+        // Opening starts a fresh undo history: Ctrl+Z cannot bring back what
+        // the box held before.
+        EXPECT_FALSE(window().documentBox().document()->isUndoAvailable()) << c.name;
+        window().documentBox().undoStep();
+        EXPECT_EQ(text(), U"\"ab\"\r\n") << c.name;
 
         save(c.save);
         EXPECT_EQ(readBytes(name), "\x22\x22\x61\x62\x22\x0D\x0A\x22\x0D\x0A") << c.name;
@@ -318,17 +319,13 @@ TEST_F(DocumentFileTest, namesThatAreNotUtf8ReachTheirFile)
 // bytes, a quote and CR LF, whatever characters it holds.
 TEST_F(DocumentFileTest, anUneditedUtf8FileIsSavedAsItsExactBytesInQuotes)
 {
-    // Rows marked so need the document box to keep a leading U+FEFF, which it
-    // drops today, taking it for a byte-order mark. Set to true once it does.
-    constexpr bool kBoxKeepsLeadingFeff = false;
     struct Case {
         const char* name;
         std::string bytes;
-        bool needsBoxToKeepLeadingFeff = false;
     };
     const Case cases[] = {
         {"plain", "text"},
-        {"byte-order mark at the start", "\xEF\xBB\xBFtext", true},
+        {"byte-order mark at the start", "\xEF\xBB\xBFtext"},
         {"U+FEFF inside and at the end",
             "a\xEF\xBB\xBF"
             "b\xEF\xBB\xBF"},
@@ -341,8 +338,6 @@ TEST_F(DocumentFileTest, anUneditedUtf8FileIsSavedAsItsExactBytesInQuotes)
         {"letters and emoji", "Zw\xC3\xB6lf \xF0\x9F\xA6\x8A \xE2\x82\xAC"},
     };
     for (const Case& c : cases) {
-        if (c.needsBoxToKeepLeadingFeff && !kBoxKeepsLeadingFeff)
-            continue;
         writeBytes(path(QStringLiteral("in.txt")), c.bytes);
         open(fullEdition());
         openAs(QStringLiteral("in.txt"));
@@ -350,9 +345,6 @@ TEST_F(DocumentFileTest, anUneditedUtf8FileIsSavedAsItsExactBytesInQuotes)
         EXPECT_EQ(readBytes(path(QStringLiteral("in.txt"))), "\"" + c.bytes + "\"\r\n") << c.name;
         EXPECT_TRUE(messages.shown.empty()) << c.name;
     }
-    if (!kBoxKeepsLeadingFeff)
-        GTEST_SKIP() << "the byte-order-mark row needs the document box to keep a leading U+FEFF; "
-                        "the other rows ran";
 }
 
 TEST_F(DocumentFileTest, saveWithoutANameWritesTheDefaultNameWithItsTrailingBlank)

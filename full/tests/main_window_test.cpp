@@ -6,6 +6,7 @@
 #include "full/full_edition.h"
 #include "look/twips.h"
 #include "mainwindow/document_box.h"
+#include "mainwindow/testing/document_box_probe.h"
 #include "settings/settings_window.h"
 #include "settings/testing/settings_window_probe.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace glossmill::testing {
@@ -36,11 +38,11 @@ std::vector<double> scriptedDraws()
 const std::u32string kMixedText
     = U"Zwölf Boxkämpfer\r\njagen 🦊 Eva\rquer\nüber den Sylter\r\nDeich";
 
-std::u32string memoryResult(
+std::u32string memoryResult(std::u32string_view text,
     const std::function<void(EditBuffer&, ScratchClipboard&, CutUpState&)>& cut,
     std::int32_t* caret)
 {
-    MemoryEditBuffer buffer(kMixedText);
+    MemoryEditBuffer buffer(text);
     MemoryClipboard clipboard;
     CutUpState state(std::make_unique<ScriptedUniformSource>(scriptedDraws()));
     cut(buffer, clipboard, state);
@@ -144,34 +146,152 @@ TEST_F(MainWindowTest, infoItemsChangeNothing)
 
 TEST_F(MainWindowTest, scissorClicksCutTheBoxAsTheEngineCutsMemory)
 {
+    struct Row {
+        const char* name;
+        std::u32string text;
+    };
+    const Row rows[] = {
+        {"mixed breaks", kMixedText},
+        // The mash brings the U+FEFF before the last fox to the very start.
+        {"byte-order marks, separators and emoji at both ends",
+            U"🦊\u2029ab cd\r\nef gh\rij\nkl mn\u2029op qr st\uFDD0uv \uFEFF🦊\u2029\uFEFF"},
+        {"breaks of every kind at both ends", U"\r\n\r\n\rab cd ef\ngh ij kl mn op qr\r\n\n\r"},
+    };
+    for (const Row& row : rows) {
+        MainWindow& w = open(fullEdition(), scriptedDraws());
+        w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("5"));
+        w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
+        w.documentBox().setExactText(row.text);
+        click("CmdCut");
+        std::int32_t caret = 0;
+        const std::u32string mashed = memoryResult(
+            row.text,
+            [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 5, 4, s); },
+            &caret);
+        EXPECT_EQ(w.documentBox().exactText(), mashed) << row.name;
+        EXPECT_EQ(shownText(w.documentBox()), mashed) << row.name;
+        EXPECT_EQ(w.documentBox().exactSelection().start, caret) << row.name;
+        EXPECT_EQ(state().cutUp.passIndex, 6) << row.name;
+
+        // A fresh window so that the scripted draws start over.
+        MainWindow& w2 = open(fullEdition(), scriptedDraws());
+        w2.documentBox().setExactText(row.text);
+        QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
+        QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
+        QTest::keyClicks(&w2.wordCountBox(), QStringLiteral("7"));
+        EXPECT_EQ(state().settings.wordCount, 7) << row.name;
+        click("cmdcut2");
+        const std::u32string cut = memoryResult(
+            row.text,
+            [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { wholeWordCutUp(b, c, 7, s); },
+            &caret);
+        EXPECT_EQ(w2.documentBox().exactText(), cut) << row.name;
+        EXPECT_EQ(shownText(w2.documentBox()), cut) << row.name;
+        EXPECT_EQ(w2.documentBox().exactSelection().start, caret) << row.name;
+        EXPECT_EQ(state().cutUp.passIndex, 8) << row.name;
+    }
+}
+
+TEST_F(MainWindowTest, aByteOrderMarkThatAMashBringsToTheStartStays)
+{
+    const std::u32string text
+        = U"🦊\u2029ab cd\r\nef gh\rij\nkl mn\u2029op qr st\uFDD0uv \uFEFF🦊\u2029\uFEFF";
     MainWindow& w = open(fullEdition(), scriptedDraws());
     w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("5"));
     w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
+    w.documentBox().setExactText(text);
+    click("CmdCut");
+    const std::u32string mashed = w.documentBox().exactText();
+    ASSERT_EQ(mashed.size(), text.size());
+    EXPECT_EQ(mashed.front(), U'\uFEFF');
+    EXPECT_EQ(sortedCharacters(mashed), sortedCharacters(text));
+}
 
+// The scripted draws with a clock that moves on by step with each of them, and
+// a look at the window at one of the draws.
+class SlowDraws final : public UniformSource {
+public:
+    SlowDraws(std::chrono::steady_clock::time_point& now, std::chrono::microseconds step,
+        std::size_t lookAt, std::function<void()> look)
+        : m_now(now)
+        , m_step(step)
+        , m_lookAt(lookAt)
+        , m_look(std::move(look))
+    {
+    }
+    double next() override
+    {
+        m_now += m_step;
+        if (m_taken == m_lookAt)
+            m_look();
+        return m_draws[m_taken++ % m_draws.size()];
+    }
+
+private:
+    std::chrono::steady_clock::time_point& m_now;
+    std::chrono::microseconds m_step;
+    std::size_t m_lookAt;
+    std::function<void()> m_look;
+    std::vector<double> m_draws = scriptedDraws();
+    std::size_t m_taken = 0;
+};
+
+TEST_F(MainWindowTest, aLongCutUpShowsItsProgressAndKeepsInputFromTheDocument)
+{
+    std::chrono::steady_clock::time_point now {};
+    QProgressDialog* progress = nullptr;
+    bool modal = false;
+    int maximum = 0;
+    int value = 0;
+    auto look = [&] {
+        progress = window().findChild<QProgressDialog*>();
+        if (!progress)
+            return;
+        modal = QApplication::activeModalWidget() == progress;
+        maximum = progress->maximum();
+        value = progress->value();
+        // A key pressed while the cut-up runs must not reach the document.
+        QTest::keyClick(window().windowHandle(), Qt::Key_X);
+    };
+    // A tenth of a second a draw: some ten seconds in all.
+    MainWindow& w = open(fullEdition(),
+        std::make_unique<SlowDraws>(now, std::chrono::milliseconds(100), 300, look),
+        [&] { return now; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("99"));
+    w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
+    w.documentBox().setExactText(kMixedText);
+    w.documentBox().setFocus();
+    click("CmdCut");
+
+    ASSERT_NE(progress, nullptr) << "no progress shown at the 300th draw";
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(maximum, 100);
+    EXPECT_GT(value, 0);
+    EXPECT_LT(value, 100);
+    EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr) << "the progress went with the cut-up";
+    std::int32_t caret = 0;
+    EXPECT_EQ(w.documentBox().exactText(),
+        memoryResult(
+            kMixedText,
+            [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 99, 4, s); },
+            &caret));
+}
+
+TEST_F(MainWindowTest, aShortCutUpShowsNoProgress)
+{
+    std::chrono::steady_clock::time_point now {};
+    bool modal = true;
+    auto look = [&] { modal = QApplication::activeModalWidget() != nullptr; };
+    // 0.4 ms a draw: the thousand draws of a hundred passes take 0.4 s.
+    MainWindow& w = open(fullEdition(),
+        std::make_unique<SlowDraws>(now, std::chrono::microseconds(400), 300, look),
+        [&] { return now; });
+    w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("99"));
     w.documentBox().setExactText(kMixedText);
     click("CmdCut");
-    std::int32_t caret = 0;
-    const std::u32string mashed = memoryResult(
-        [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 5, 4, s); },
-        &caret);
-    EXPECT_EQ(w.documentBox().exactText(), mashed);
-    EXPECT_EQ(w.documentBox().exactSelection().start, caret);
-    EXPECT_EQ(state().cutUp.passIndex, 6);
-
-    // A fresh window so that the scripted draws start over.
-    MainWindow& w2 = open(fullEdition(), scriptedDraws());
-    w2.documentBox().setExactText(kMixedText);
-    QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
-    QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
-    QTest::keyClicks(&w2.wordCountBox(), QStringLiteral("7"));
-    EXPECT_EQ(state().settings.wordCount, 7);
-    click("cmdcut2");
-    const std::u32string cut = memoryResult(
-        [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { wholeWordCutUp(b, c, 7, s); },
-        &caret);
-    EXPECT_EQ(w2.documentBox().exactText(), cut);
-    EXPECT_EQ(w2.documentBox().exactSelection().start, caret);
-    EXPECT_EQ(state().cutUp.passIndex, 8);
+    EXPECT_FALSE(modal);
 }
 
 TEST_F(MainWindowTest, wholeWordClickWithoutTypingRunsThirteenPasses)

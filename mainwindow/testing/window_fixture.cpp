@@ -56,11 +56,16 @@ void WindowFixture::TearDown()
 
 MainWindow& WindowFixture::open(const Edition& edition, std::vector<double> draws)
 {
+    return open(edition, std::make_unique<ScriptedUniformSource>(std::move(draws)), {});
+}
+
+MainWindow& WindowFixture::open(
+    const Edition& edition, std::unique_ptr<UniformSource> generator, SteadyClock clock)
+{
     m_window.reset();
-    m_state
-        = std::make_unique<ProgramState>(std::make_unique<ScriptedUniformSource>(std::move(draws)));
+    m_state = std::make_unique<ProgramState>(std::move(generator));
     m_window = std::make_unique<MainWindow>(
-        edition, *m_state, WindowServices {m_processEnd, messages, &dialog});
+        edition, *m_state, WindowServices {m_processEnd, messages, &dialog, std::move(clock)});
     return *m_window;
 }
 

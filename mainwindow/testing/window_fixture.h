@@ -87,6 +87,9 @@ protected:
 
     // A fresh window; the previous one, if any, goes first.
     MainWindow& open(const Edition& edition, std::vector<double> draws = {0.5});
+    // The same with a generator and a clock of the test's own.
+    MainWindow& open(
+        const Edition& edition, std::unique_ptr<UniformSource> generator, SteadyClock clock);
     // Shortcuts reach only an active window.
     MainWindow& showActive(const Edition& edition);
 

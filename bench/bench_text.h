@@ -1,0 +1,28 @@
+// Texts for the benchmarks: English-like words of one to ten letters separated
+// by single spaces, with a CR LF after every dozen words or so.
+#pragma once
+
+#include <cstddef>
+#include <random>
+#include <string>
+
+namespace glossmill::bench {
+
+inline std::u32string englishLikeText(std::size_t length)
+{
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> wordLength(1, 10);
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::uniform_int_distribution<int> lineEnd(0, 11);
+    std::u32string text;
+    text.reserve(length + 12);
+    while (text.size() < length) {
+        for (int i = wordLength(rng); i > 0; --i)
+            text += static_cast<char32_t>(U'a' + letter(rng));
+        text += lineEnd(rng) == 0 ? U"\r\n" : U" ";
+    }
+    text.resize(length);
+    return text;
+}
+
+} // namespace glossmill::bench
