@@ -2,6 +2,8 @@
 
 #include "commandline/output.h"
 
+#include <csignal>
+
 namespace glossmill {
 namespace {
 
@@ -29,6 +31,11 @@ int refuse(const ProgramInfo& program, const FilterStreams& streams, const std::
 std::optional<int> runWithoutWindow(
     const ProgramInfo& program, const CommandLine& line, const FilterStreams& streams)
 {
+    if (line.action == CommandLine::Action::OpenWindow)
+        return std::nullopt;
+    // Under a file-size limit (ulimit -f) a write past it must fail with EFBIG,
+    // to be reported like any other failed write, not kill the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     switch (line.action) {
     case CommandLine::Action::OpenWindow:
         return std::nullopt;

@@ -44,7 +44,12 @@ void routeSignals()
     sigset_t routed;
     sigemptyset(&routed);
     for (std::size_t i = 0; i < kRoutedSignals.size(); ++i) {
-        ::sigaction(kRoutedSignals[i], &action, &g_previousRouted[i]);
+        ::sigaction(kRoutedSignals[i], nullptr, &g_previousRouted[i]);
+        // A hangup or interrupt ignored by the launcher (nohup, a background job
+        // of a script) is meant not to end the program; it stays ignored.
+        if (kRoutedSignals[i] != SIGTERM && g_previousRouted[i].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(kRoutedSignals[i], &action, nullptr);
         sigaddset(&routed, kRoutedSignals[i]);
     }
     // A launcher may hand its blocked signals down; a signal held back there

@@ -5,9 +5,10 @@
 // only counts.
 //
 // ProgramEnd is the program's own, made first thing in main, before anything is
-// written. From then on SIGTERM, SIGINT and SIGHUP no longer kill the process: a
-// signal leaves a byte in a socket, which waits until the exit path is connected
-// and the event loop picks it up. SIGXFSZ is ignored, so that a write past the
+// written. From then on SIGTERM, SIGINT and SIGHUP no longer kill the process
+// (SIGINT and SIGHUP stay ignored where the launcher ignored them, as nohup
+// does): a signal leaves a byte in a socket, which waits until the exit path is
+// connected and the event loop picks it up. SIGXFSZ is ignored, so that a write past the
 // file-size limit (ulimit -f) fails with EFBIG like any other failed write
 // instead of killing the process. Once the exit path is connected, the
 // application's quit (the end of the desktop session) reaches it too, and so

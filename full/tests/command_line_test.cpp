@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <set>
 
@@ -249,6 +251,25 @@ TEST(GlossmillCommandLineTest, whatCannotBeReadOrWrittenIsReportedWithItsReason)
         EXPECT_NE(failed.errors.find(c.reason), std::string::npos) << failed.errors;
         EXPECT_TRUE(failed.errors.ends_with("\n")) << c.what;
     }
+}
+
+// Under a file-size limit a write past it fails like any other; it must not end
+// the filter by SIGXFSZ with the output half-written and nothing said.
+TEST(GlossmillCommandLineTest, aWritePastTheFileSizeLimitIsAFailureLikeAnyOther)
+{
+    const TemporaryFolder folder;
+    writeBytes(folder.path("draft.txt"), kDraft);
+    writeBytes(folder.path("out.txt"), "");
+    rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const rlimit limit {16, previous.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const ProcessRun cut = runToEnd(kProgram,
+        {.arguments = {"--words", "draft.txt"},
+            .folder = folder.path(),
+            .outputFile = folder.path("out.txt")});
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(cut.exitStatus, 1) << cut.errors;
 }
 
 TEST(GlossmillCommandLineTest, theMashTakesItsDefaultsFromThePreferencesFileAndLeavesItAlone)

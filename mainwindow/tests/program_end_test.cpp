@@ -103,6 +103,30 @@ INSTANTIATE_TEST_SUITE_P(Signals, RoutedSignalTest,
         RoutedSignal {"Term", SIGTERM}, RoutedSignal {"Int", SIGINT}, RoutedSignal {"Hup", SIGHUP}),
     [](const ::testing::TestParamInfo<RoutedSignal>& row) { return std::string(row.param.name); });
 
+// nohup, and a script's background job, start the program with these ignored.
+TEST(ProgramEndTest, aHangupOrInterruptIgnoredByTheLauncherStaysIgnored)
+{
+    for (const int number : {SIGHUP, SIGINT}) {
+        struct sigaction ignore { };
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        struct sigaction previous { };
+        sigaction(number, &ignore, &previous);
+        {
+            ProgramEnd end;
+            int exits = 0;
+            end.connectExitPath([&exits] { ++exits; });
+            std::raise(number);
+            turnTheEventLoopAFewTimes();
+            EXPECT_EQ(exits, 0) << number;
+            struct sigaction now { };
+            sigaction(number, nullptr, &now);
+            EXPECT_EQ(now.sa_handler, SIG_IGN) << number;
+        }
+        sigaction(number, &previous, nullptr);
+    }
+}
+
 TEST(ProgramEndTest, theApplicationsQuitRunsTheExitPath)
 {
     ProgramEnd end;
