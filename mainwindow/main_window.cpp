@@ -30,6 +30,9 @@
 namespace glossmill {
 namespace {
 
+// The whole-word count box takes at most three characters as the user types.
+constexpr int kWordCountMaxLength = 3;
+
 // Shows the busy cursor for as long as a cut-up runs.
 class BusyCursor {
 public:
@@ -135,8 +138,7 @@ void MainWindow::createToolRow()
     palette.setColor(QPalette::Base, ui::systemColour(5));
     palette.setColor(QPalette::Text, ui::systemColour(8));
     m_wordCountBox->setPalette(palette);
-    m_wordCountBox->setMaxLength(3);
-    m_wordCountBox->setValidator(new OneLineValidator(m_wordCountBox));
+    m_wordCountBox->setValidator(new TypedLengthLimit(*m_wordCountBox, kWordCountMaxLength));
     m_wordCountBox->setToolTip(QStringLiteral("Number of Cuts to be made"));
     m_wordCountBox->setAccessibleName(QStringLiteral("Number of Cuts to be made"));
     connect(m_wordCountBox, &QLineEdit::textChanged, this, &MainWindow::onWordCountChanged);

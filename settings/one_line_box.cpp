@@ -1,5 +1,7 @@
 #include "settings/one_line_box.h"
 
+#include <QLineEdit>
+
 #include <algorithm>
 
 namespace glossmill {
@@ -53,6 +55,36 @@ void joinLines(QString& text, int& cursor)
 QValidator::State OneLineValidator::validate(QString& input, int& pos) const
 {
     joinLines(input, pos);
+    return Acceptable;
+}
+
+TypedLengthLimit::TypedLengthLimit(QLineEdit& box, int limit)
+    : QValidator(&box)
+    , m_box(box)
+    , m_limit(limit)
+    , m_lastText(box.text())
+{
+    connect(
+        &box, &QLineEdit::textChanged, this, [this](const QString& text) { m_lastText = text; });
+}
+
+QValidator::State TypedLengthLimit::validate(QString& input, int& pos) const
+{
+    joinLines(input, pos);
+    // A text that is already too long may shrink or be retyped in place, not grow.
+    const qsizetype allowed = std::max<qsizetype>(m_limit, m_lastText.size());
+    if (!m_box.isModified() || input.size() <= allowed)
+        return Acceptable;
+    // What was just typed or pasted ends at the cursor: keep what fits of it.
+    const qsizetype excess = input.size() - allowed;
+    if (excess > pos)
+        return Invalid;
+    QString cut = input;
+    cut.remove(pos - excess, excess);
+    if (cut == m_lastText)
+        return Invalid;
+    input = std::move(cut);
+    pos -= static_cast<int>(excess);
     return Acceptable;
 }
 

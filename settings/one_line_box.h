@@ -21,4 +21,22 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
+// The validator of a one-line box with a maximum length as the user meets it:
+// typing, pasting and dropping cannot make the text longer than the limit, and a
+// paste is cut to what fits. A longer text that the program sets stays whole,
+// which QLineEdit::setMaxLength would cut. setText() clears the box's modified
+// flag before the text is validated, so an unmodified box means the program (or
+// an undo back to what the program set) is speaking, and a modified one means
+// the user is. The lines are joined first, so only what the box can hold counts.
+class TypedLengthLimit final : public QValidator {
+public:
+    TypedLengthLimit(QLineEdit& box, int limit);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    QLineEdit& m_box;
+    int m_limit;
+    QString m_lastText;
+};
+
 } // namespace glossmill

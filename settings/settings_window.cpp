@@ -34,51 +34,6 @@ const QColor kBoxText(0, 255, 0);
 // Behind a number box whose text converts out of range.
 const QColor kOutOfRangeBackground(128, 0, 0);
 
-// A box's maximum length as the user meets it: typing, pasting and dropping
-// cannot make the text longer than the limit, and a paste is cut to what fits.
-// A longer text that the program sets stays whole, which QLineEdit::setMaxLength
-// would cut. setText() clears the box's modified flag before the text is
-// validated, so an unmodified box means the program (or an undo back to what the
-// program set) is speaking, and a modified one means the user is. The lines are
-// joined first (one_line_box.h), so only what the box can hold counts.
-class TypedLengthLimit final : public QValidator {
-public:
-    TypedLengthLimit(QLineEdit& box, int limit)
-        : QValidator(&box)
-        , m_box(box)
-        , m_limit(limit)
-        , m_lastText(box.text())
-    {
-        connect(&box, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_lastText = text; });
-    }
-
-    State validate(QString& input, int& pos) const override
-    {
-        joinLines(input, pos);
-        // A text that is already too long may shrink or be retyped in place, not grow.
-        const qsizetype allowed = std::max<qsizetype>(m_limit, m_lastText.size());
-        if (!m_box.isModified() || input.size() <= allowed)
-            return Acceptable;
-        // What was just typed or pasted ends at the cursor: keep what fits of it.
-        const qsizetype excess = input.size() - allowed;
-        if (excess > pos)
-            return Invalid;
-        QString cut = input;
-        cut.remove(pos - excess, excess);
-        if (cut == m_lastText)
-            return Invalid;
-        input = std::move(cut);
-        pos -= static_cast<int>(excess);
-        return Acceptable;
-    }
-
-private:
-    QLineEdit& m_box;
-    int m_limit;
-    QString m_lastText;
-};
-
 QLabel* makeLabel(
     QWidget& parent, const char* name, const QString& text, Qt::Alignment alignment, QRect geometry)
 {

@@ -394,9 +394,10 @@ TEST_F(MainWindowTest, countBoxKeepsAPasteOfSeveralLinesOnOneLine)
         const char* expected;
         int count;
     };
-    // The box takes three characters of a paste before it joins the lines.
+    // The lines are joined first; the box then keeps what fits of the paste, as
+    // the settings boxes do.
     const Paste cases[]
-        = {{"12\n34", "12", 12}, {"4\n5", "4 5", 4}, {"1\r\n2", "1", 1}, {"\r\n7", "7", 7}};
+        = {{"12\n34", "12 ", 12}, {"4\n5", "4 5", 4}, {"1\r\n2", "1 2", 1}, {"\r\n7", "7", 7}};
     MainWindow& w = open(fullEdition());
     for (const Paste& paste : cases) {
         w.wordCountBox().selectAll();
