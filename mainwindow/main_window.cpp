@@ -57,7 +57,7 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     , m_settingsWindow(state.settings, [this] { showAndActivate(); })
     , m_preferences(state.settings, m_settingsWindow)
 {
-    setObjectName(QStringLiteral("MainWindow"));
+    setObjectName(QStringLiteral("frmTextIn"));
     setWindowTitle(edition.caption);
     setWindowIcon(artwork::appIcon());
     m_layoutScale = layoutScale(edition, screen()->availableGeometry());

@@ -55,6 +55,7 @@ TEST_F(MainWindowTest, isLaidOutAsDesigned)
     MainWindow& w = open(fullEdition());
     EXPECT_EQ(
         w.windowTitle(), QStringLiteral("Tatterwick: Quorvane Software: www.quorvane.example"));
+    EXPECT_EQ(w.objectName(), QStringLiteral("frmTextIn"));
 
     struct Placed {
         const char* name;

@@ -33,6 +33,7 @@ TEST_F(SimpleWindowTest, isLaidOutWithoutAFrameOrFileButtons)
     MainWindow& w = open(simpleEdition());
     EXPECT_EQ(w.windowTitle(),
         QStringLiteral("Simple Version Tatterwick: Quorvane Software: www.quorvane.example"));
+    EXPECT_EQ(w.objectName(), QStringLiteral("frmTextIn"));
     struct Placed {
         const char* name;
         QRect pixels;
