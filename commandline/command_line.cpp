@@ -2,6 +2,7 @@
 
 #include "textfiles/number_text.h"
 #include "textfiles/preferences_format.h"
+#include "textfiles/settings.h"
 
 #include <algorithm>
 #include <array>
@@ -44,12 +45,6 @@ constexpr std::array kQtOptions = {
 // Options that Qt takes only as "-option=value".
 constexpr std::array kQtValueOptions = {std::string_view("-style="),
     std::string_view("-stylesheet="), std::string_view("-qmljsdebugger=")};
-
-// How many characters the number boxes take: the option values are held to
-// the same, so that an option means exactly what typing it into the box would.
-constexpr std::size_t kWordCountBoxLength = 3;
-constexpr std::size_t kMashCountBoxLength = 4;
-constexpr std::size_t kRatioBoxLength = 3;
 
 std::string quoted(std::string_view text)
 {
@@ -198,7 +193,9 @@ private:
         filter.mode = *m_mode == "--mash" ? CutUpMode::Mash : CutUpMode::Words;
         if (m_ratio && filter.mode == CutUpMode::Words)
             return refuse("--ratio is for --mash only");
-        const std::size_t countLength
+        // Held to the lengths of the number boxes, so that an option means
+        // exactly what typing it into the box would.
+        const int countLength
             = filter.mode == CutUpMode::Mash ? kMashCountBoxLength : kWordCountBoxLength;
         if (m_count && !(filter.count = boxValue("--count", *m_count, countLength)))
             return;
@@ -218,9 +215,9 @@ private:
     // What the number box would hold after text was typed into it; refused when
     // the box would not take that many characters.
     std::optional<std::int16_t> boxValue(
-        std::string_view option, std::string_view text, std::size_t boxLength)
+        std::string_view option, std::string_view text, int boxLength)
     {
-        if (characterCount(text) > boxLength) {
+        if (characterCount(text) > static_cast<std::size_t>(boxLength)) {
             refuse(std::string(option) + " " + quoted(text) + ": at most "
                 + std::to_string(boxLength) + " characters, as in the number box");
             return std::nullopt;

@@ -10,11 +10,7 @@
 #include "textfiles/text_codec.h"
 #include "textfiles/text_file.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <memory>
-
-#include <unistd.h>
 
 namespace glossmill {
 namespace {
@@ -22,35 +18,11 @@ namespace {
 constexpr std::string_view kStandardInputName = "standard input";
 
 // Standard input is already open, and may be a pipe or a terminal that has no
-// size to go by: it is read from its descriptor to the end, held to the same
-// bound as a document file.
-FileResult readStream(int fd, std::string& bytes)
-{
-    constexpr std::size_t kChunk = std::size_t {1} << 16;
-    std::string content;
-    for (;;) {
-        const std::size_t used = content.size();
-        content.resize(used + kChunk);
-        const ssize_t count = ::read(fd, content.data() + used, kChunk);
-        const int error = errno;
-        content.resize(used + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-        if (count < 0 && error == EINTR)
-            continue;
-        if (count < 0)
-            return FileResult::fromErrno(error, kStandardInputName);
-        if (count == 0)
-            break;
-        if (content.size() > kMaxDocumentBytes)
-            return FileResult::fromErrno(EFBIG, kStandardInputName);
-    }
-    bytes = std::move(content);
-    return FileResult::success();
-}
-
+// size to go by; it is held to the same bound as a document file.
 FileResult readInput(const std::string& input, int inputFd, std::string& bytes)
 {
     if (input == "-")
-        return readStream(inputFd, bytes);
+        return readToEnd(inputFd, kStandardInputName, bytes, kMaxDocumentBytes);
     return readWholeFile(input, bytes, kMaxDocumentBytes);
 }
 

@@ -5,6 +5,7 @@
 
 #include "commandline/command_line.h"
 #include "textfiles/preferences_format.h"
+#include "textfiles/settings.h"
 
 #include <cstdint>
 #include <string>
@@ -20,9 +21,6 @@ struct FilterSettings {
     std::int16_t count = 0;
     std::int16_t ratio = 0; // mash only
 };
-
-// What the count box of the main window holds when the program starts.
-inline constexpr std::int16_t kStartWordCount = 13;
 
 // The options where given, the user's settings otherwise: the whole-word count
 // box's starting value, and the mash's count and ratio from the preferences

@@ -107,12 +107,6 @@ void DocumentBox::loadExactText(std::u32string_view text)
     setExactSelection({});
 }
 
-void DocumentBox::replaceExactText(std::u32string_view text, ExactSelection selection)
-{
-    replaceWhole(text);
-    setExactSelection(selection);
-}
-
 void DocumentBox::replaceWhole(std::u32string_view text)
 {
     {

@@ -48,13 +48,10 @@ public:
     explicit DocumentBox(QWidget* parent = nullptr);
 
     std::u32string exactText() const { return m_exact.text(); }
-    std::int32_t exactLength() const { return m_exact.length(); }
     // Replaces the whole text in one undoable edit and puts the caret at 0.
     void setExactText(std::u32string_view text);
     // Replaces the whole text and starts a fresh undo history, as opening a file does.
     void loadExactText(std::u32string_view text);
-    // Replaces the whole text in one undoable edit and selects the given range.
-    void replaceExactText(std::u32string_view text, ExactSelection selection);
 
     ExactSelection exactSelection() const;
     void setExactSelection(ExactSelection selection);

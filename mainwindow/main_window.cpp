@@ -15,6 +15,7 @@
 #include "mainwindow/window_buffer.h"
 #include "settings/one_line_box.h"
 #include "textfiles/number_text.h"
+#include "textfiles/settings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,9 +30,6 @@
 
 namespace glossmill {
 namespace {
-
-// The whole-word count box takes at most three characters as the user types.
-constexpr int kWordCountMaxLength = 3;
 
 // Shows the busy cursor for as long as a cut-up runs.
 class BusyCursor {
@@ -129,7 +127,7 @@ void MainWindow::createToolRow()
             [this, command = layout.command] { run(command); });
     }
 
-    m_wordCountBox = new QLineEdit(QStringLiteral("13"), container);
+    m_wordCountBox = new QLineEdit(QString::number(kStartWordCount), container);
     m_wordCountBox->setObjectName(QStringLiteral("txtCutNumber"));
     m_wordCountBox->setGeometry(ui::pixelRect(m_edition.countBoxTwips, m_layoutScale));
     m_wordCountBox->setFont(ui::agencyFont(m_edition.countBoxPointSize * m_layoutScale));
@@ -138,7 +136,7 @@ void MainWindow::createToolRow()
     palette.setColor(QPalette::Base, ui::systemColour(5));
     palette.setColor(QPalette::Text, ui::systemColour(8));
     m_wordCountBox->setPalette(palette);
-    m_wordCountBox->setValidator(new TypedLengthLimit(*m_wordCountBox, kWordCountMaxLength));
+    m_wordCountBox->setValidator(new TypedLengthLimit(*m_wordCountBox, kWordCountBoxLength));
     m_wordCountBox->setToolTip(QStringLiteral("Number of Cuts to be made"));
     m_wordCountBox->setAccessibleName(QStringLiteral("Number of Cuts to be made"));
     connect(m_wordCountBox, &QLineEdit::textChanged, this, &MainWindow::onWordCountChanged);
@@ -376,7 +374,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     // Opened once the drop is over: a failure's message box must not hold up
     // the program that the file was dragged from.
     QMetaObject::invokeMethod(
-        this, [this, name = files.first()] { m_files->openChosen(name); }, Qt::QueuedConnection);
+        this, [this, name = files.first()] { openDocument(name); }, Qt::QueuedConnection);
 }
 
 void MainWindow::applyResizeRule()

@@ -26,9 +26,6 @@ namespace glossmill {
 
 namespace {
 
-constexpr int kCutNumberMaxLength = 4;
-constexpr int kLengthMaxLength = 3;
-
 const QColor kLabelText(255, 0, 0);
 const QColor kBoxText(0, 255, 0);
 // Behind a number box whose text converts out of range.
@@ -123,8 +120,8 @@ void SettingsWindow::createControls()
     m_ratioLabel = makeLabel(*this, "Label2", QStringLiteral("Cut Length Ratio 1:"), Qt::AlignRight,
         ui::pixelRect(120, 960, 2295, 375));
 
-    m_mashCountBox->setValidator(new TypedLengthLimit(*m_mashCountBox, kCutNumberMaxLength));
-    m_ratioBox->setValidator(new TypedLengthLimit(*m_ratioBox, kLengthMaxLength));
+    m_mashCountBox->setValidator(new TypedLengthLimit(*m_mashCountBox, kMashCountBoxLength));
+    m_ratioBox->setValidator(new TypedLengthLimit(*m_ratioBox, kRatioBoxLength));
     m_symbolBox->setValidator(new OneLineValidator(m_symbolBox));
     m_mashCountLabel->setBuddy(m_mashCountBox);
     m_ratioLabel->setBuddy(m_ratioBox);

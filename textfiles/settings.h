@@ -8,6 +8,15 @@
 
 namespace glossmill {
 
+// How many characters each number box takes as the user types: the whole-word
+// count box, and the settings window's mash count and ratio boxes. The text
+// filter holds its options to the same.
+inline constexpr int kWordCountBoxLength = 3;
+inline constexpr int kMashCountBoxLength = 4;
+inline constexpr int kRatioBoxLength = 3;
+// What the whole-word count box holds when the main window opens.
+inline constexpr std::int16_t kStartWordCount = 13;
+
 struct Settings {
     std::int16_t mashCount = 0; // mash passes run: mashCount + 1
     std::int16_t mashRatio = 0; // divides the first chunk's length; the other chunks' length

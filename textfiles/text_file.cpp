@@ -1,5 +1,6 @@
 #include "textfiles/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -79,6 +80,20 @@ FileResult notRegular(const struct stat& status, const std::string& path)
     if (S_ISDIR(status.st_mode))
         return FileResult::fromErrno(EISDIR, path);
     return FileResult::failure(file_error::kAccessRefused, "Not a regular file", path);
+}
+
+// What every open of a file to read or write is checked for: that it opened,
+// and that it is a regular file. Its status goes into status.
+FileResult checkOpenedRegular(
+    const FileDescriptor& file, const std::string& path, struct stat& status)
+{
+    if (file.get() < 0)
+        return FileResult::fromErrno(errno, path);
+    if (::fstat(file.get(), &status) != 0)
+        return FileResult::fromErrno(errno, path);
+    if (!S_ISREG(status.st_mode))
+        return notRegular(status, path);
+    return FileResult::success();
 }
 
 std::string folderOf(const std::string& path)
@@ -363,12 +378,8 @@ FileResult writeThroughLink(
     FileDescriptor file(::open(path.c_str(), O_WRONLY | kOpenFlags));
     if (file.get() < 0 && errno == ENOENT)
         file.reset(::open(path.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666));
-    if (file.get() < 0)
-        return FileResult::fromErrno(errno, path);
-    if (::fstat(file.get(), &status) != 0)
-        return FileResult::fromErrno(errno, path);
-    if (!S_ISREG(status.st_mode))
-        return notRegular(status, path);
+    if (FileResult opened = checkOpenedRegular(file, path, status); !opened.ok())
+        return opened;
     return writeInPlace(file, path, bytes, write);
 }
 
@@ -379,13 +390,9 @@ FileResult replaceRegularFile(const std::string& path, std::string_view bytes,
     // it, whatever the permission bits say (access control lists, read-only
     // mounts), and pins the file that the checks below look at.
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | kOpenFlags));
-    if (file.get() < 0)
-        return FileResult::fromErrno(errno, path);
     struct stat status { };
-    if (::fstat(file.get(), &status) != 0)
-        return FileResult::fromErrno(errno, path);
-    if (!S_ISREG(status.st_mode))
-        return notRegular(status, path);
+    if (FileResult opened = checkOpenedRegular(file, path, status); !opened.ok())
+        return opened;
     if (!hasWriteBits(status))
         return FileResult::fromErrno(EACCES, path);
     // A rename would give the new content to this name only; the other names
@@ -439,14 +446,9 @@ FileResult readWholeFile(const std::string& path, std::string& bytes, std::size_
         return *refused;
 
     FileDescriptor file(::open(path.c_str(), O_RDONLY | kOpenFlags));
-    if (file.get() < 0)
-        return FileResult::fromErrno(errno, path);
-
     struct stat status { };
-    if (::fstat(file.get(), &status) != 0)
-        return FileResult::fromErrno(errno, path);
-    if (!S_ISREG(status.st_mode))
-        return notRegular(status, path);
+    if (FileResult opened = checkOpenedRegular(file, path, status); !opened.ok())
+        return opened;
     if (status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
         return FileResult::fromErrno(EFBIG, path);
     }
@@ -454,27 +456,39 @@ FileResult readWholeFile(const std::string& path, std::string& bytes, std::size_
     // The size is only a hint: a file may grow while it is read, and files such
     // as those under /proc report 0.
     std::string content;
+    if (FileResult read
+        = readToEnd(file.get(), path, content, maxBytes, static_cast<std::size_t>(status.st_size));
+        !read.ok())
+        return read;
+    if (const int error = file.close(); error != 0)
+        return FileResult::fromErrno(error, path);
+
+    bytes = std::move(content);
+    return FileResult::success();
+}
+
+FileResult readToEnd(
+    int fd, std::string_view name, std::string& bytes, std::size_t maxBytes, std::size_t sizeHint)
+{
     constexpr std::size_t kChunk = std::size_t {1} << 16;
-    content.reserve(static_cast<std::size_t>(status.st_size) + kChunk);
+    std::string content;
+    content.reserve(std::min(sizeHint, maxBytes) + kChunk);
     for (;;) {
         const std::size_t used = content.size();
         content.resize(used + kChunk);
-        const ssize_t count = ::read(file.get(), content.data() + used, kChunk);
+        const ssize_t count = ::read(fd, content.data() + used, kChunk);
         if (count < 0) {
             content.resize(used);
             if (errno == EINTR)
                 continue;
-            return FileResult::fromErrno(errno, path);
+            return FileResult::fromErrno(errno, name);
         }
         content.resize(used + static_cast<std::size_t>(count));
         if (count == 0)
             break;
         if (content.size() > maxBytes)
-            return FileResult::fromErrno(EFBIG, path);
+            return FileResult::fromErrno(EFBIG, name);
     }
-    if (const int error = file.close(); error != 0)
-        return FileResult::fromErrno(error, path);
-
     bytes = std::move(content);
     return FileResult::success();
 }

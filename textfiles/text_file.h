@@ -72,6 +72,11 @@ inline constexpr std::size_t kMaxReadBytes = std::size_t {256} << 20;
 // kOtherBase + EFBIG.
 FileResult readWholeFile(
     const std::string& path, std::string& bytes, std::size_t maxBytes = kMaxReadBytes);
+// Reads an open descriptor from where it stands to its end (standard input, a
+// pipe); a failure names name. Past maxBytes it fails with kOtherBase + EFBIG.
+// sizeHint is how much to make room for at first.
+FileResult readToEnd(int fd, std::string_view name, std::string& bytes, std::size_t maxBytes,
+    std::size_t sizeHint = 0);
 FileResult writeWholeFile(const std::string& path, std::string_view bytes);
 
 // The contract of POSIX write(): the count written, or -1 with errno set.

@@ -61,7 +61,7 @@ TEST(DocumentBoxTest, undoRestoresTheTextWithItsBreaks)
 {
     DocumentBox box;
     box.setExactText(U"a\rb\nc\r\nd");
-    box.replaceExactText(U"\n\nz\r", {1, 0});
+    box.setExactText(U"\n\nz\r");
     EXPECT_EQ(box.exactText(), U"\n\nz\r");
     box.undo();
     EXPECT_EQ(box.exactText(), U"a\rb\nc\r\nd");
