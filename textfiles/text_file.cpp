@@ -1,5 +1,7 @@
 #include "textfiles/text_file.h"
 
+#include "textfiles/write_calls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -56,11 +58,6 @@ public:
 private:
     int m_fd;
 };
-
-std::ptrdiff_t posixWrite(int fd, const char* data, std::size_t size)
-{
-    return ::write(fd, data, size);
-}
 
 // Empty and NUL-holding names never reach the system: the first would fail as
 // "not found" and the second would be cut short silently.
@@ -131,11 +128,11 @@ bool hasWriteBits(const struct stat& status)
     return (status.st_mode & 0222) != 0;
 }
 
-FileResult writeAll(
-    int fd, std::string_view bytes, const WriteFunction& write, const std::string& path)
+// Writes bytes into the file from offset on.
+FileResult writeAllAt(int fd, std::string_view bytes, off_t offset, const std::string& path)
 {
     while (!bytes.empty()) {
-        const std::ptrdiff_t written = write(fd, bytes.data(), bytes.size());
+        const std::ptrdiff_t written = write_calls::writeAt(fd, bytes.data(), bytes.size(), offset);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -146,6 +143,7 @@ FileResult writeAll(
         if (written == 0)
             return FileResult::fromErrno(ENOSPC, path);
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<off_t>(written);
     }
     return FileResult::success();
 }
@@ -160,8 +158,7 @@ void syncFolder(const std::string& folder)
 // Writes bytes over an open regular file from its start and cuts it to their
 // length. What can be found out beforehand (the process's file size limit, a
 // disk without room for the new content) fails before the first byte changes.
-FileResult writeInPlace(FileDescriptor& file, const std::string& path, std::string_view bytes,
-    const WriteFunction& write)
+FileResult writeInPlace(FileDescriptor& file, const std::string& path, std::string_view bytes)
 {
     const auto size = static_cast<off_t>(bytes.size());
     rlimit limit {};
@@ -175,7 +172,7 @@ FileResult writeInPlace(FileDescriptor& file, const std::string& path, std::stri
         return FileResult::fromErrno(errno, path);
     // Writing over the old bytes first and cutting the rest afterwards keeps
     // the reserved blocks, which truncating first would give back.
-    if (FileResult written = writeAll(file.get(), bytes, write, path); !written.ok())
+    if (FileResult written = writeAllAt(file.get(), bytes, 0, path); !written.ok())
         return written;
     if (::ftruncate(file.get(), size) != 0)
         return FileResult::fromErrno(errno, path);
@@ -315,18 +312,12 @@ bool folderRefusesWriting(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-void runStep(const WriteSeams& seams, WriteStep step)
-{
-    if (seams.afterStep)
-        seams.afterStep(step);
-}
-
 // Writes bytes into a temporary file and renames it over target. old is the
 // status of the regular file that it replaces, null for a new file. nullopt
 // when the replacement could not keep everything of the old file and nothing has
 // changed: the caller then writes in place.
-std::optional<FileResult> replaceThroughTemporary(const std::string& target, const struct stat* old,
-    std::string_view bytes, const WriteSeams& seams, const WriteFunction& write)
+std::optional<FileResult> replaceThroughTemporary(
+    const std::string& target, const struct stat* old, std::string_view bytes)
 {
     std::optional<TemporaryFile> temp;
     if (const int error = TemporaryFile::create(target, temp); error != 0) {
@@ -334,20 +325,20 @@ std::optional<FileResult> replaceThroughTemporary(const std::string& target, con
             return std::nullopt;
         return FileResult::fromErrno(error, target);
     }
-    runStep(seams, WriteStep::Created);
+    write_calls::stepDone(WriteStep::Created);
     if (old) {
         if (!carryOverAttributes(temp->fd(), *old))
             return std::nullopt;
     } else if (::fchmod(temp->fd(), 0666 & ~currentUmask()) != 0) {
         return FileResult::fromErrno(errno, target);
     }
-    if (FileResult written = writeAll(temp->fd(), bytes, write, target); !written.ok())
+    if (FileResult written = writeAllAt(temp->fd(), bytes, 0, target); !written.ok())
         return written;
-    runStep(seams, WriteStep::Written);
+    write_calls::stepDone(WriteStep::Written);
     // The data must be on the disk before the rename makes it the file's content.
     if (::fsync(temp->fd()) != 0)
         return FileResult::fromErrno(errno, target);
-    runStep(seams, WriteStep::Synced);
+    write_calls::stepDone(WriteStep::Synced);
     if (const int error = temp->renameOver(target); error != 0) {
         temp->discard();
         // A sticky folder lets only a file's owner replace it.
@@ -355,15 +346,14 @@ std::optional<FileResult> replaceThroughTemporary(const std::string& target, con
             return std::nullopt;
         return FileResult::fromErrno(error, target);
     }
-    runStep(seams, WriteStep::Renamed);
+    write_calls::stepDone(WriteStep::Renamed);
     syncFolder(temp->folder());
     return FileResult::success();
 }
 
 // The name is a symbolic link. The kernel follows it, with its protections,
 // and the file it names is written in place (created when the link dangles).
-FileResult writeThroughLink(
-    const std::string& path, std::string_view bytes, const WriteFunction& write)
+FileResult writeThroughLink(const std::string& path, std::string_view bytes)
 {
     struct stat status { };
     if (::stat(path.c_str(), &status) == 0) {
@@ -380,11 +370,10 @@ FileResult writeThroughLink(
         file.reset(::open(path.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666));
     if (FileResult opened = checkOpenedRegular(file, path, status); !opened.ok())
         return opened;
-    return writeInPlace(file, path, bytes, write);
+    return writeInPlace(file, path, bytes);
 }
 
-FileResult replaceRegularFile(const std::string& path, std::string_view bytes,
-    const WriteSeams& seams, const WriteFunction& write)
+FileResult replaceRegularFile(const std::string& path, std::string_view bytes)
 {
     // Opening the file for writing asks the system whether this user may write
     // it, whatever the permission bits say (access control lists, read-only
@@ -398,10 +387,10 @@ FileResult replaceRegularFile(const std::string& path, std::string_view bytes,
     // A rename would give the new content to this name only; the other names
     // of a hard-linked file would keep the old one.
     if (status.st_nlink == 1) {
-        if (auto replaced = replaceThroughTemporary(path, &status, bytes, seams, write))
+        if (auto replaced = replaceThroughTemporary(path, &status, bytes))
             return *replaced;
     }
-    return writeInPlace(file, path, bytes, write);
+    return writeInPlace(file, path, bytes);
 }
 
 } // namespace
@@ -495,34 +484,33 @@ FileResult readToEnd(
 
 FileResult writeWholeFile(const std::string& path, std::string_view bytes)
 {
-    return writeWholeFile(path, bytes, WriteSeams {});
-}
-
-FileResult writeWholeFile(
-    const std::string& path, std::string_view bytes, const WriteFunction& write)
-{
-    return writeWholeFile(path, bytes, WriteSeams {write, {}});
-}
-
-FileResult writeWholeFile(const std::string& path, std::string_view bytes, const WriteSeams& seams)
-{
     if (auto refused = checkName(path))
         return *refused;
     if (path.ends_with('/'))
         return FileResult::fromErrno(EISDIR, path);
-    const WriteFunction& write = seams.write ? seams.write : WriteFunction(posixWrite);
 
     struct stat status { };
     if (::lstat(path.c_str(), &status) != 0) {
         if (errno != ENOENT)
             return FileResult::fromErrno(errno, path);
-        return *replaceThroughTemporary(path, nullptr, bytes, seams, write);
+        return *replaceThroughTemporary(path, nullptr, bytes);
     }
     if (S_ISLNK(status.st_mode))
-        return writeThroughLink(path, bytes, write);
+        return writeThroughLink(path, bytes);
     if (!S_ISREG(status.st_mode))
         return notRegular(status, path);
-    return replaceRegularFile(path, bytes, seams, write);
+    return replaceRegularFile(path, bytes);
 }
 
+// The system's calls, unless the program links others (write_calls.h).
+namespace write_calls {
+
+[[gnu::weak]] std::ptrdiff_t writeAt(int fd, const char* data, std::size_t size, off_t offset)
+{
+    return ::pwrite(fd, data, size, offset);
+}
+
+[[gnu::weak]] void stepDone(WriteStep) { }
+
+} // namespace write_calls
 } // namespace glossmill

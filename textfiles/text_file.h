@@ -26,9 +26,9 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace glossmill {
 
@@ -78,23 +78,5 @@ FileResult readWholeFile(
 FileResult readToEnd(int fd, std::string_view name, std::string& bytes, std::size_t maxBytes,
     std::size_t sizeHint = 0);
 FileResult writeWholeFile(const std::string& path, std::string_view bytes);
-
-// The contract of POSIX write(): the count written, or -1 with errno set.
-using WriteFunction = std::function<std::ptrdiff_t(int fd, const char* data, std::size_t size)>;
-
-// The steps of a write through a temporary file, in their order.
-enum class WriteStep { Created, Written, Synced, Renamed };
-
-// Test seams of writeWholeFile: the bytes go through write (so that a test can
-// act out a disk that fills up part-way), and afterStep runs after each step of
-// a write through a temporary file (so that a test can stop the process there).
-// Empty functions are left out.
-struct WriteSeams {
-    WriteFunction write;
-    std::function<void(WriteStep)> afterStep;
-};
-FileResult writeWholeFile(const std::string& path, std::string_view bytes, const WriteSeams& seams);
-FileResult writeWholeFile(
-    const std::string& path, std::string_view bytes, const WriteFunction& write);
 
 } // namespace glossmill

@@ -2,6 +2,7 @@
 
 #include "textfiles/testing/file_bytes.h"
 #include "textfiles/testing/file_size_limit.h"
+#include "textfiles/testing/scripted_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -317,31 +318,23 @@ TEST_F(TextFileTest, writeFailuresCarryTheirCodeAndLeaveTargetAlone)
             "folder", "link to pipe", "link to readonly", "pipe", "plain.txt", "readonly.txt"}));
 }
 
-// Writes the first `room` bytes, then fails as a full disk does.
-WriteFunction diskFullAfter(std::size_t room)
-{
-    return [room](int fd, const char* data, std::size_t size) mutable -> std::ptrdiff_t {
-        if (room == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        const std::ptrdiff_t written = ::write(fd, data, std::min(size, room));
-        if (written > 0)
-            room -= static_cast<std::size_t>(written);
-        return written;
-    };
-}
-
 TEST_F(TextFileTest, diskFullHalfWayLeavesOldContentAndNoTemporaryFile)
 {
     put("doc.txt", "old content");
     const std::string replacement(1000, 'n');
 
-    const FileResult overwrite = writeWholeFile(path("doc.txt"), replacement, diskFullAfter(500));
+    FileResult overwrite = FileResult::success();
+    FileResult create = FileResult::success();
+    {
+        const testing::ScriptedWrites disk(testing::diskFullAfter(500));
+        overwrite = writeWholeFile(path("doc.txt"), replacement);
+    }
+    {
+        const testing::ScriptedWrites disk(testing::diskFullAfter(500));
+        create = writeWholeFile(path("new.txt"), replacement);
+    }
     EXPECT_EQ(overwrite.fileErrorCode(), file_error::kOtherBase + ENOSPC) << overwrite.cause();
     EXPECT_EQ(contentOf("doc.txt"), "old content");
-
-    const FileResult create = writeWholeFile(path("new.txt"), replacement, diskFullAfter(500));
     EXPECT_EQ(create.fileErrorCode(), file_error::kOtherBase + ENOSPC) << create.cause();
 
     EXPECT_EQ(entries(), std::vector<std::string> {"doc.txt"});
@@ -351,8 +344,8 @@ TEST_F(TextFileTest, aWriteInPlaceThatFailsPartWayIsReported)
 {
     put("doc.txt", "old content");
     fs::create_hard_link(path("doc.txt"), path("link.txt"));
-    const FileResult result
-        = writeWholeFile(path("doc.txt"), std::string(1000, 'n'), diskFullAfter(500));
+    const testing::ScriptedWrites disk(testing::diskFullAfter(500));
+    const FileResult result = writeWholeFile(path("doc.txt"), std::string(1000, 'n'));
     EXPECT_EQ(result.fileErrorCode(), file_error::kOtherBase + ENOSPC) << result.cause();
     EXPECT_EQ(result.reason(), "No space left on device");
     EXPECT_EQ(entries(), (std::vector<std::string> {"doc.txt", "link.txt"}));
@@ -390,16 +383,18 @@ TEST_F(TextFileTest, aWriteBeyondTheFileSizeLimitLeavesTheFileAsItWas)
 TEST_F(TextFileTest, writeSurvivesShortWritesAndInterruptions)
 {
     bool interrupt = true;
-    const WriteFunction trickle = [&interrupt](int fd, const char* data, std::size_t size) {
-        interrupt = !interrupt;
-        if (!interrupt) {
-            errno = EINTR;
-            return std::ptrdiff_t {-1};
-        }
-        return static_cast<std::ptrdiff_t>(::write(fd, data, std::min<std::size_t>(size, 3)));
-    };
+    const testing::ScriptedWrites trickle(
+        [&interrupt](int fd, const char* data, std::size_t size, off_t offset) {
+            interrupt = !interrupt;
+            if (!interrupt) {
+                errno = EINTR;
+                return std::ptrdiff_t {-1};
+            }
+            return static_cast<std::ptrdiff_t>(
+                ::pwrite(fd, data, std::min<std::size_t>(size, 3), offset));
+        });
     const std::string bytes = allByteValues();
-    ASSERT_TRUE(writeWholeFile(path("doc.txt"), bytes, trickle).ok());
+    ASSERT_TRUE(writeWholeFile(path("doc.txt"), bytes).ok());
     EXPECT_EQ(contentOf("doc.txt"), bytes);
 }
 
@@ -604,12 +599,12 @@ TEST_F(TextFileTest, aWriteKilledAtAnyStepLeavesTheOldFileAndNoTemporaryFile)
         fs::remove(path("doc.txt"));
         if (row.fileExisted)
             put("doc.txt", "old");
-        const WriteSeams seams {{}, [&row](WriteStep step) {
-                                    if (step == row.killedAfter)
-                                        ::raise(SIGKILL);
-                                }};
+        const testing::ScriptedWrites killed({}, [&row](WriteStep step) {
+            if (step == row.killedAfter)
+                ::raise(SIGKILL);
+        });
         const ChildOutcome outcome
-            = runInChild([&] { return describe(writeWholeFile(path("doc.txt"), "new", seams)); });
+            = runInChild([&] { return describe(writeWholeFile(path("doc.txt"), "new")); });
 
         EXPECT_TRUE(WIFSIGNALED(outcome.status) && WTERMSIG(outcome.status) == SIGKILL) << row.name;
         EXPECT_EQ(testing::readBytes(path("doc.txt")), row.content) << row.name;
