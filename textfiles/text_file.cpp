@@ -155,32 +155,156 @@ void syncFolder(const std::string& folder)
         ::fsync(dir.get());
 }
 
-// Writes bytes over an open regular file from its start and cuts it to their
-// length. What can be found out beforehand (the process's file size limit, a
-// disk without room for the new content) fails before the first byte changes.
-FileResult writeInPlace(FileDescriptor& file, const std::string& path, std::string_view bytes)
+// Reads size bytes from the start of an open file.
+FileResult readStart(int fd, std::size_t size, const std::string& path, std::string& bytes)
 {
-    const auto size = static_cast<off_t>(bytes.size());
+    std::string content(size, '\0');
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count
+            = ::pread(fd, content.data() + done, size - done, static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return FileResult::fromErrno(errno, path);
+        // Shorter than it was a moment ago: someone else is writing it.
+        if (count == 0)
+            return FileResult::fromErrno(EAGAIN, path);
+        done += static_cast<std::size_t>(count);
+    }
+    bytes = std::move(content);
+    return FileResult::success();
+}
+
+// What can be found out before a write in place: the process's file size limit,
+// and room on a disk that can reserve it.
+FileResult checkRoomInPlace(int fd, const std::string& path, std::size_t size)
+{
     rlimit limit {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-        && bytes.size() > limit.rlim_cur)
+        && size > limit.rlim_cur)
         return FileResult::fromErrno(EFBIG, path);
     // Reserves the blocks without changing the file's size; file systems that
-    // cannot reserve just skip this.
-    if (size > 0 && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0
+    // cannot reserve (ext2, some network file systems) just skip this.
+    if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0
         && (errno == ENOSPC || errno == EDQUOT))
         return FileResult::fromErrno(errno, path);
-    // Writing over the old bytes first and cutting the rest afterwards keeps
-    // the reserved blocks, which truncating first would give back.
-    if (FileResult written = writeAllAt(file.get(), bytes, 0, path); !written.ok())
-        return written;
-    if (::ftruncate(file.get(), size) != 0)
-        return FileResult::fromErrno(errno, path);
-    if (::fsync(file.get()) != 0)
-        return FileResult::fromErrno(errno, path);
-    if (const int error = file.close(); error != 0)
-        return FileResult::fromErrno(error, path);
     return FileResult::success();
+}
+
+// An open file that is written in place, and what it held before: its size and,
+// where it may be read, the bytes that the write overwrites.
+class InPlaceWrite {
+public:
+    InPlaceWrite(FileDescriptor& file, const std::string& path)
+        : m_file(file)
+        , m_path(path)
+    {
+    }
+
+    // Writes bytes over the file, which then holds them and nothing else.
+    FileResult write(std::string_view bytes)
+    {
+        if (FileResult ready = prepare(bytes.size()); !ready.ok())
+            return ready;
+        // The file takes its new size before any old byte changes: a disk that
+        // fills up stops the write here, on any file system, and cutting the
+        // new part off again leaves the file as it was.
+        if (FileResult grown = writeBeyondOldEnd(bytes); !grown.ok())
+            return grown.leaving(cutToOldSize() ? OldFile::Kept : OldFile::MayBeDamaged);
+        if (FileResult written = overwrite(bytes); !written.ok())
+            return written.leaving(putBack() ? OldFile::Restored : OldFile::MayBeDamaged);
+        if (const int error = m_file.close(); error != 0)
+            return FileResult::fromErrno(error, m_path).leaving(OldFile::MayBeDamaged);
+        return FileResult::success();
+    }
+
+private:
+    static off_t offset(std::size_t size) { return static_cast<off_t>(size); }
+
+    // Everything before the first byte is written: the old size, room for the
+    // new bytes where it can be found out, the old bytes that will be overwritten.
+    FileResult prepare(std::size_t newSize)
+    {
+        struct stat status { };
+        if (::fstat(m_file.get(), &status) != 0)
+            return FileResult::fromErrno(errno, m_path);
+        m_oldSize = static_cast<std::size_t>(status.st_size);
+        if (FileResult room = checkRoomInPlace(m_file.get(), m_path, newSize); !room.ok())
+            return room;
+        return keepOldBytes(std::min(m_oldSize, newSize));
+    }
+
+    FileResult writeBeyondOldEnd(std::string_view bytes)
+    {
+        if (bytes.size() <= m_oldSize)
+            return FileResult::success();
+        return writeAllAt(m_file.get(), bytes.substr(m_oldSize), offset(m_oldSize), m_path);
+    }
+
+    // Writes over the old bytes from the start, cuts the file to the new size and
+    // syncs it.
+    FileResult overwrite(std::string_view bytes)
+    {
+        const std::size_t overwritten = std::min(m_oldSize, bytes.size());
+        if (FileResult written = writeAllAt(m_file.get(), bytes.substr(0, overwritten), 0, m_path);
+            !written.ok())
+            return written;
+        if (bytes.size() < m_oldSize && ::ftruncate(m_file.get(), offset(bytes.size())) != 0)
+            return FileResult::fromErrno(errno, m_path);
+        if (::fsync(m_file.get()) != 0)
+            return FileResult::fromErrno(errno, m_path);
+        return FileResult::success();
+    }
+
+    // Reads the bytes that the write will overwrite, so that a failure half-way
+    // can put them back. A file that may be written but not read cannot be put
+    // back; its write goes ahead all the same.
+    FileResult keepOldBytes(std::size_t size)
+    {
+        if (size == 0) {
+            m_oldBytes.emplace();
+            return FileResult::success();
+        }
+        if ((::fcntl(m_file.get(), F_GETFL) & O_ACCMODE) != O_RDWR)
+            return FileResult::success();
+        std::string bytes;
+        if (FileResult read = readStart(m_file.get(), size, m_path, bytes); !read.ok())
+            return read;
+        m_oldBytes = std::move(bytes);
+        return FileResult::success();
+    }
+
+    bool cutToOldSize() { return ::ftruncate(m_file.get(), offset(m_oldSize)) == 0; }
+
+    // Writes the old bytes back and gives the file its old size. True when the
+    // file then holds what it held before, on the disk.
+    bool putBack()
+    {
+        return m_oldBytes && writeAllAt(m_file.get(), *m_oldBytes, 0, m_path).ok() && cutToOldSize()
+            && ::fsync(m_file.get()) == 0;
+    }
+
+    FileDescriptor& m_file;
+    const std::string& m_path;
+    std::size_t m_oldSize = 0;
+    std::optional<std::string> m_oldBytes; // nullopt where the file may not be read
+};
+
+// Writes bytes over an open regular file (see InPlaceWrite).
+FileResult writeInPlace(FileDescriptor& file, const std::string& path, std::string_view bytes)
+{
+    return InPlaceWrite(file, path).write(bytes);
+}
+
+// Opens a file that is to be written in place, for reading too where that is
+// allowed, so that a write that fails half-way can put the old bytes back.
+int openToWriteInPlace(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | flags | kOpenFlags, 0666);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return ::open(path.c_str(), O_WRONLY | flags | kOpenFlags, 0666);
 }
 
 // Linking an unnamed file needs its /proc/self/fd entry.
@@ -365,9 +489,9 @@ FileResult writeThroughLink(const std::string& path, std::string_view bytes)
         return FileResult::fromErrno(errno, path);
     }
     // Without O_CREAT first: creating is asked for only where nothing is there.
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | kOpenFlags));
+    FileDescriptor file(openToWriteInPlace(path, 0));
     if (file.get() < 0 && errno == ENOENT)
-        file.reset(::open(path.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666));
+        file.reset(openToWriteInPlace(path, O_CREAT));
     if (FileResult opened = checkOpenedRegular(file, path, status); !opened.ok())
         return opened;
     return writeInPlace(file, path, bytes);
@@ -378,7 +502,7 @@ FileResult replaceRegularFile(const std::string& path, std::string_view bytes)
     // Opening the file for writing asks the system whether this user may write
     // it, whatever the permission bits say (access control lists, read-only
     // mounts), and pins the file that the checks below look at.
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | kOpenFlags));
+    FileDescriptor file(openToWriteInPlace(path, O_NOFOLLOW));
     struct stat status { };
     if (FileResult opened = checkOpenedRegular(file, path, status); !opened.ok())
         return opened;
@@ -426,7 +550,19 @@ FileResult FileResult::fromErrno(int errnoValue, std::string_view path)
 
 std::string FileResult::cause() const
 {
-    return m_path.empty() ? m_reason : m_path + ": " + m_reason;
+    std::string cause = m_path.empty() ? m_reason : m_path + ": " + m_reason;
+    if (m_oldFile == OldFile::Restored)
+        cause += " (the old file was put back)";
+    else if (m_oldFile == OldFile::MayBeDamaged)
+        cause += " (the file may be damaged)";
+    return cause;
+}
+
+FileResult FileResult::leaving(OldFile oldFile) const
+{
+    FileResult result = *this;
+    result.m_oldFile = oldFile;
+    return result;
 }
 
 FileResult readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes)

@@ -16,13 +16,16 @@
 // That is done only where the new file keeps everything of the old one: its
 // permission bits, owner and group, and its only name. Otherwise (a folder that
 // may not be written, a file with more than one hard link, an owner or group
-// that cannot be carried over) the file is written in place: a size limit or a
-// full disk found before the first byte leaves it untouched; a failure after
-// that is reported, and the file may then be incomplete. A symbolic link is never
-// resolved here: the kernel follows it when the file is opened, so its
-// protections apply (fs.protected_symlinks in sticky folders), the link stays a
-// link, and the file it names is written in place. Names go to the system as the
-// bytes they are, trailing blanks included.
+// that cannot be carried over) the file is written in place, and never cut
+// short: the part past its old end is written before any old byte, so a size
+// limit or a full disk stops the write while the file still holds all it held
+// (it is cut back to its old size), on any file system. A failure after that
+// puts back the old bytes, read beforehand where the file may be read, and the
+// result's OldFile says whether that worked. A symbolic link is never resolved
+// here: the kernel follows it when the file is opened, so its protections apply
+// (fs.protected_symlinks in sticky folders), the link stays a link, and the
+// file it names is written in place. Names go to the system as the bytes they
+// are, trailing blanks included.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +43,13 @@ inline constexpr int kAccessRefused = 75;
 inline constexpr int kOtherBase = 1000; // any other errno e is reported as 1000 + e
 } // namespace file_error
 
+// What a failed write left of the file it was to replace.
+enum class OldFile {
+    Kept, // nothing of it had changed when the write failed
+    Restored, // a write in place failed part-way, and the old bytes were put back
+    MayBeDamaged, // the same, but the old bytes could not all be put back
+};
+
 class FileResult {
 public:
     static FileResult success() { return FileResult(0, {}, {}); }
@@ -52,6 +62,9 @@ public:
     const std::string& reason() const { return m_reason; }
     // The path and the reason, for test output and logs.
     std::string cause() const;
+    // What a failed write left of the old file; Kept for every other result.
+    OldFile oldFile() const { return m_oldFile; }
+    FileResult leaving(OldFile oldFile) const;
 
 private:
     FileResult(int code, std::string reason, std::string_view path)
@@ -63,6 +76,7 @@ private:
     int m_code;
     std::string m_reason;
     std::string m_path;
+    OldFile m_oldFile = OldFile::Kept;
 };
 
 // The largest file that readWholeFile accepts by default: 256 MiB.

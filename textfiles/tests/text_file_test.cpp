@@ -1,5 +1,6 @@
 #include "textfiles/text_file.h"
 
+#include "textfiles/testing/ext2_disk.h"
 #include "textfiles/testing/file_bytes.h"
 #include "textfiles/testing/file_size_limit.h"
 #include "textfiles/testing/scripted_writes.h"
@@ -26,6 +27,13 @@
 #include <unistd.h>
 
 namespace glossmill {
+
+void PrintTo(OldFile oldFile, std::ostream* out)
+{
+    constexpr const char* kNames[] = {"Kept", "Restored", "MayBeDamaged"};
+    *out << kNames[static_cast<int>(oldFile)];
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -349,6 +357,109 @@ TEST_F(TextFileTest, aWriteInPlaceThatFailsPartWayIsReported)
     EXPECT_EQ(result.fileErrorCode(), file_error::kOtherBase + ENOSPC) << result.cause();
     EXPECT_EQ(result.reason(), "No space left on device");
     EXPECT_EQ(entries(), (std::vector<std::string> {"doc.txt", "link.txt"}));
+}
+
+// A file written in place (here one with a second name) is given its new size
+// before any old byte changes, so a disk that fills up stops the write while the
+// file still holds its old bytes, on file systems that cannot reserve room as
+// on any other. A write that fails after that puts the old bytes back.
+TEST_F(TextFileTest, aWriteInPlaceThatFailsPartWayLeavesOrPutsBackTheOldFile)
+{
+    const std::string longer(3000, 'n');
+    const std::string shorter(1000, 'n');
+    struct Case {
+        const char* name;
+        std::string oldBytes;
+        std::string newBytes;
+        testing::WriteAt disk;
+        OldFile oldFile;
+    };
+    const Case cases[] = {
+        {"longer text, disk full past the old end", std::string(1000, 'o'), longer,
+            testing::diskFullAfter(1500), OldFile::Kept},
+        {"longer text into an empty file, disk full", "", longer, testing::diskFullAfter(1500),
+            OldFile::Kept},
+        // 2000 bytes past the old end, then half of the old bytes.
+        {"longer text, a write over the old bytes fails once", std::string(1000, 'o'), longer,
+            testing::diskFullOnceAfter(2500), OldFile::Restored},
+        {"shorter text, a write over the old bytes fails once", std::string(3000, 'o'), shorter,
+            testing::diskFullOnceAfter(500), OldFile::Restored},
+        {"longer text, the disk stays full over the old bytes", std::string(1000, 'o'), longer,
+            testing::diskFullAfter(2500), OldFile::MayBeDamaged},
+    };
+    for (const Case& row : cases) {
+        fs::remove(path("doc.txt"));
+        fs::remove(path("second name.txt"));
+        put("doc.txt", row.oldBytes);
+        fs::create_hard_link(path("doc.txt"), path("second name.txt"));
+
+        FileResult result = FileResult::success();
+        {
+            const testing::ScriptedWrites disk(row.disk);
+            result = writeWholeFile(path("doc.txt"), row.newBytes);
+        }
+
+        EXPECT_EQ(result.fileErrorCode(), file_error::kOtherBase + ENOSPC) << row.name;
+        EXPECT_EQ(result.reason(), "No space left on device") << row.name;
+        EXPECT_EQ(result.oldFile(), row.oldFile) << row.name << ": " << result.cause();
+        if (row.oldFile != OldFile::MayBeDamaged) {
+            EXPECT_EQ(contentOf("doc.txt").size(), row.oldBytes.size()) << row.name;
+            EXPECT_TRUE(contentOf("doc.txt") == row.oldBytes) << row.name;
+            EXPECT_TRUE(contentOf("second name.txt") == row.oldBytes) << row.name;
+        }
+        EXPECT_EQ(entries(), (std::vector<std::string> {"doc.txt", "second name.txt"})) << row.name;
+    }
+}
+
+// The same on a real disk that fills up, with a file system that cannot reserve
+// room ahead: a hard-linked file and one behind a symbolic link, written in
+// place, keep every old byte when the disk is full before the new text fits,
+// and a shorter text, which needs no new room, is saved on a full disk.
+TEST_F(TextFileTest, aWriteInPlaceOnAFullExt2DiskLeavesTheOldFile)
+{
+    const testing::Ext2Disk disk(m_folder.path(), 8 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::string old(1'000'000, 'o');
+    const std::string longer = "\"" + std::string(2'999'998, 'n') + "\"";
+    struct Case {
+        const char* name;
+        const char* written; // the name that the save writes to
+        std::string newBytes;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"hard-linked file", "hard-linked.txt", longer, false},
+        {"through a symbolic link", "link.txt", longer, false},
+        {"shorter text on a full disk", "hard-linked.txt", std::string(400'000, 's'), true},
+    };
+    testing::writeBytes(disk.path("hard-linked.txt"), old);
+    fs::create_hard_link(disk.path("hard-linked.txt"), disk.path("second name.txt"));
+    testing::writeBytes(disk.path("linked.txt"), old);
+    fs::create_symlink("linked.txt", disk.path("link.txt"));
+    disk.fillUpTo("filler", 1'500'000);
+    ASSERT_GT(disk.freeBytes(), 1'000'000u);
+
+    for (const Case& row : cases) {
+        if (row.fits)
+            disk.fillUpTo("filler", 0);
+        const FileResult result = writeWholeFile(disk.path(row.written), row.newBytes);
+        const std::string expected = row.fits ? row.newBytes : old;
+
+        if (row.fits) {
+            EXPECT_TRUE(result.ok()) << row.name << ": " << result.cause();
+        } else {
+            EXPECT_EQ(result.fileErrorCode(), file_error::kOtherBase + ENOSPC)
+                << row.name << ": " << result.cause();
+            EXPECT_EQ(result.oldFile(), OldFile::Kept) << row.name << ": " << result.cause();
+        }
+        const std::string saved = testing::readBytes(disk.path(row.written)).value_or("");
+        EXPECT_EQ(saved.size(), expected.size()) << row.name;
+        EXPECT_TRUE(saved == expected) << row.name;
+    }
+    EXPECT_TRUE(testing::readBytes(disk.path("second name.txt")) == std::string(400'000, 's'));
+    EXPECT_TRUE(testing::readBytes(disk.path("linked.txt")) == old);
+    EXPECT_TRUE(fs::is_symlink(disk.path("link.txt")));
 }
 
 // The size limit is known before the first byte is written, so even a file that
