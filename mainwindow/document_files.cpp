@@ -103,6 +103,21 @@ bool failedBeforeWriting(int code)
         || code == file_error::kAccessRefused;
 }
 
+// A line for the warning's detail where a save written in place failed after
+// the file had begun to change; nothing where the file is as it was.
+QString whatBecameOf(OldFile oldFile)
+{
+    switch (oldFile) {
+    case OldFile::Kept:
+        break;
+    case OldFile::Restored:
+        return QStringLiteral("\nThe file was put back as it was before the save.");
+    case OldFile::MayBeDamaged:
+        return QStringLiteral("\nThe file may be damaged: save the text somewhere else.");
+    }
+    return {};
+}
+
 // Open failed because no file has that name: the next Save may create it.
 bool namesNoFile(int code)
 {
@@ -204,7 +219,7 @@ void DocumentFiles::report(Operation operation, const FileResult& result, const 
         text = errorNumber(code);
     }
     const QString detail = QString::fromStdString(result.reason()) + QStringLiteral(": ")
-        + QFileInfo(name).absoluteFilePath();
+        + QFileInfo(name).absoluteFilePath() + whatBecameOf(result.oldFile());
     m_messages.showWarning(saving ? kSaveTitle : kOpenTitle, text, detail);
 }
 

@@ -8,8 +8,10 @@
 // The name that the next Save As proposes is kept here too: the one last chosen
 // in either dialog, empty after a cancelled Open. A failure reaches the user as
 // a warning box naming the operation, with the reason and the full path as its
-// detail; a cancelled dialog passes in silence. Names go to the system as the
-// bytes they stand for, also where Qt shows bytes that are not UTF-8 as U+FFFD.
+// detail, and a second line where a save in place failed after the file had
+// begun to change (whether it was put back or may be damaged); a cancelled
+// dialog passes in silence. Names go to the system as the bytes they stand
+// for, also where Qt shows bytes that are not UTF-8 as U+FFFD.
 #pragma once
 
 #include "mainwindow/window_services.h"

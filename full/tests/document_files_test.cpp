@@ -6,6 +6,7 @@
 #include "textfiles/document_format.h"
 #include "textfiles/testing/file_bytes.h"
 #include "textfiles/testing/file_size_limit.h"
+#include "textfiles/testing/scripted_writes.h"
 #include "textfiles/text_file.h"
 
 #include <QDir>
@@ -687,6 +688,53 @@ TEST_F(DocumentFileTest, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
             << c.name;
         EXPECT_EQ(window().currentPath(), c.currentPath) << c.name;
         EXPECT_EQ(window().windowTitle(), caption) << c.name;
+        EXPECT_EQ(text(), large) << c.name;
+        messages.shown.clear();
+    }
+}
+
+// A file with a second name is saved in place. Where a write fails once the
+// old bytes have begun to change, the warning's detail says whether the file
+// was put back as it was or may be damaged; a disk that is full before then
+// leaves the file as it was, and the warning reads as any other.
+TEST_F(DocumentFileTest, aSaveInPlaceThatFailsPartWaySaysWhatBecameOfTheFile)
+{
+    const std::string old = "\"old\"\r\n";
+    const std::u32string large(1000, U'w');
+    const std::size_t pastOldEnd = documentBytes(large).size() - old.size();
+    const QString detail = QStringLiteral("No space left on device: ") + path("doc.txt");
+    struct Case {
+        const char* name;
+        WriteAt disk;
+        QString detail;
+        bool fileAsItWas;
+    };
+    const Case cases[] = {
+        {"disk full past the old end", diskFullAfter(pastOldEnd / 2), detail, true},
+        {"a write over the old bytes fails once", diskFullOnceAfter(pastOldEnd + 3),
+            detail + QStringLiteral("\nThe file was put back as it was before the save."), true},
+        {"the disk stays full over the old bytes", diskFullAfter(pastOldEnd + 3),
+            detail + QStringLiteral("\nThe file may be damaged: save the text somewhere else."),
+            false},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path(QStringLiteral("second name.txt")));
+        writeBytes(path(QStringLiteral("doc.txt")), old);
+        std::filesystem::create_hard_link("doc.txt", "second name.txt");
+        open(fullEdition());
+        openAs(QStringLiteral("doc.txt"));
+        setText(large);
+        {
+            const ScriptedWrites scripted(c.disk);
+            save();
+        }
+        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+        EXPECT_EQ(messages.shown[0].title, kSaveTitle) << c.name;
+        EXPECT_EQ(messages.shown[0].text,
+            QStringLiteral("Error Number ") + QString::number(file_error::kOtherBase + ENOSPC))
+            << c.name;
+        EXPECT_EQ(messages.shown[0].detail, c.detail) << c.name;
+        EXPECT_EQ(readBytes(QStringLiteral("second name.txt")) == old, c.fileAsItWas) << c.name;
         EXPECT_EQ(text(), large) << c.name;
         messages.shown.clear();
     }
