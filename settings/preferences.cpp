@@ -29,17 +29,18 @@ void Preferences::load()
     setRecord(defaults);
     if (read.file.fileErrorCode() == file_error::kPathNotFound) {
         // A file that cannot be created (a read-only folder) is no reason not to start.
-        writeWholeFile(m_path, createdLayout(defaults));
+        writePreferencesFile(m_path, createdLayout(defaults));
         m_settingsWindow.window().showRecord();
     }
-    // Any other failure leaves the file as it is until the exit rewrites it, and
-    // the settings window unloaded.
+    // Any other failure leaves the file as it is until the exit rewrites it (a
+    // file too long to be a settings file not even then), and the settings
+    // window unloaded.
 }
 
 void Preferences::save()
 {
     // A file that cannot be written is skipped: the program ends all the same.
-    writeWholeFile(m_path, savedLayout(record()));
+    writePreferencesFile(m_path, savedLayout(record()));
 }
 
 void Preferences::setRecord(const PreferenceValues& values)

@@ -7,7 +7,7 @@
 // file are never reported: a file that cannot be read gives the defaults, one
 // that cannot be written is skipped. Anything but a regular file (a named pipe,
 // a device) and a file longer than any line a save writes count as unreadable,
-// and save() leaves anything but a regular file as it is.
+// and save() leaves them as they are.
 //
 // The record and the settings window's host belong to the caller and outlive
 // this object. The path is relative to the working directory at the moment of

@@ -1,6 +1,6 @@
-// Reading the preferences file from the file system, the one way both the
-// window at start and the text filter take its values. Only reads: creating
-// the file when it is missing is the window's business.
+// The preferences file in the file system: reading it, the one way both the
+// window at start and the text filter take its values, and writing it, which
+// only the window does (creating it when it is missing, rewriting it at exit).
 #pragma once
 
 #include "textfiles/preferences_format.h"
@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace glossmill {
 
@@ -17,5 +18,11 @@ struct PreferencesFileRead {
 };
 
 PreferencesFileRead readPreferencesFile(const std::string& path);
+
+// Writes bytes as the preferences file at path. A file there that is longer
+// than any settings line (kMaxPreferencesBytes) is no preferences file but
+// something else saved under that name: it is left as it is, and the write
+// fails with kOtherBase + EFBIG, as reading it does.
+FileResult writePreferencesFile(const std::string& path, std::string_view bytes);
 
 } // namespace glossmill

@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -194,6 +196,47 @@ TEST_F(PreferencesTest, somethingThatIsNotARegularFileGivesDefaultsAndIsLeftAlon
 
         preferences.save();
         EXPECT_EQ(std::filesystem::symlink_status(path()).type(), row.type) << row.name;
+    }
+}
+
+// A file longer than any settings line is no settings file of ours but, say, a
+// text saved under that name: the start takes the defaults and the exit leaves
+// the file as it is. Up to that length a file is read and rewritten as usual.
+TEST_F(PreferencesTest, aFileLongerThanAnySettingsLineIsNeverWritten)
+{
+    const std::string start = "13,4,\"e\"\r\n";
+    struct Case {
+        const char* name;
+        std::uintmax_t size;
+        bool read;
+    };
+    const Case cases[] = {
+        {"as long as a settings line may be", kMaxPreferencesBytes, true},
+        {"one byte longer", kMaxPreferencesBytes + 1, false},
+        {"200 KiB", 200 << 10, false},
+        {"300 MiB", std::uintmax_t {300} << 20, false},
+    };
+    for (const Case& row : cases) {
+        writeBytes(path(), start);
+        std::filesystem::resize_file(path(), row.size);
+        Settings settings;
+        SettingsWindowHost host(settings, [] {});
+        Preferences preferences(settings, host, path());
+
+        preferences.load();
+        settings.mashCount = 99;
+        preferences.save();
+
+        if (row.read) {
+            EXPECT_EQ(readBytes(path()), " 99  4 e\r\n") << row.name;
+        } else {
+            EXPECT_EQ(settings.mashRatio, 23) << row.name;
+            EXPECT_EQ(std::filesystem::file_size(path()), row.size) << row.name;
+            std::ifstream file(path(), std::ios::binary);
+            std::string head(start.size(), '\0');
+            file.read(head.data(), static_cast<std::streamsize>(head.size()));
+            EXPECT_EQ(head, start) << row.name;
+        }
     }
 }
 
