@@ -128,11 +128,15 @@ bool hasWriteBits(const struct stat& status)
     return (status.st_mode & 0222) != 0;
 }
 
-// Writes bytes into the file from offset on.
-FileResult writeAllAt(int fd, std::string_view bytes, off_t offset, const std::string& path)
+// Writes bytes into the file from offset on; done counts the bytes written,
+// also when it fails part-way.
+FileResult writeAllAt(
+    int fd, std::string_view bytes, off_t offset, const std::string& path, std::size_t& done)
 {
-    while (!bytes.empty()) {
-        const std::ptrdiff_t written = write_calls::writeAt(fd, bytes.data(), bytes.size(), offset);
+    done = 0;
+    while (done < bytes.size()) {
+        const std::ptrdiff_t written = write_calls::writeAt(
+            fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -142,10 +146,15 @@ FileResult writeAllAt(int fd, std::string_view bytes, off_t offset, const std::s
         // as a full disk rather than loop for ever.
         if (written == 0)
             return FileResult::fromErrno(ENOSPC, path);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += static_cast<off_t>(written);
+        done += static_cast<std::size_t>(written);
     }
     return FileResult::success();
+}
+
+FileResult writeAllAt(int fd, std::string_view bytes, off_t offset, const std::string& path)
+{
+    std::size_t done = 0;
+    return writeAllAt(fd, bytes, offset, path, done);
 }
 
 void syncFolder(const std::string& folder)
@@ -211,9 +220,9 @@ public:
         // fills up stops the write here, on any file system, and cutting the
         // new part off again leaves the file as it was.
         if (FileResult grown = writeBeyondOldEnd(bytes); !grown.ok())
-            return grown.leaving(cutToOldSize() ? OldFile::Kept : OldFile::MayBeDamaged);
+            return grown.leaving(putBack());
         if (FileResult written = overwrite(bytes); !written.ok())
-            return written.leaving(putBack() ? OldFile::Restored : OldFile::MayBeDamaged);
+            return written.leaving(putBack());
         if (const int error = m_file.close(); error != 0)
             return FileResult::fromErrno(error, m_path).leaving(OldFile::MayBeDamaged);
         return FileResult::success();
@@ -242,16 +251,21 @@ private:
         return writeAllAt(m_file.get(), bytes.substr(m_oldSize), offset(m_oldSize), m_path);
     }
 
-    // Writes over the old bytes from the start, cuts the file to the new size and
-    // syncs it.
+    // Writes over the old bytes from the start and syncs them; then cuts the
+    // file to its new size, the one step that nothing can undo.
     FileResult overwrite(std::string_view bytes)
     {
-        const std::size_t overwritten = std::min(m_oldSize, bytes.size());
-        if (FileResult written = writeAllAt(m_file.get(), bytes.substr(0, overwritten), 0, m_path);
+        const std::string_view over = bytes.substr(0, std::min(m_oldSize, bytes.size()));
+        if (FileResult written = writeAllAt(m_file.get(), over, 0, m_path, m_overwritten);
             !written.ok())
             return written;
-        if (bytes.size() < m_oldSize && ::ftruncate(m_file.get(), offset(bytes.size())) != 0)
+        if (::fsync(m_file.get()) != 0)
             return FileResult::fromErrno(errno, m_path);
+        if (bytes.size() >= m_oldSize)
+            return FileResult::success();
+        if (::ftruncate(m_file.get(), offset(bytes.size())) != 0)
+            return FileResult::fromErrno(errno, m_path);
+        m_cut = true;
         if (::fsync(m_file.get()) != 0)
             return FileResult::fromErrno(errno, m_path);
         return FileResult::success();
@@ -262,10 +276,6 @@ private:
     // back; its write goes ahead all the same.
     FileResult keepOldBytes(std::size_t size)
     {
-        if (size == 0) {
-            m_oldBytes.emplace();
-            return FileResult::success();
-        }
         if ((::fcntl(m_file.get(), F_GETFL) & O_ACCMODE) != O_RDWR)
             return FileResult::success();
         std::string bytes;
@@ -275,20 +285,33 @@ private:
         return FileResult::success();
     }
 
-    bool cutToOldSize() { return ::ftruncate(m_file.get(), offset(m_oldSize)) == 0; }
-
-    // Writes the old bytes back and gives the file its old size. True when the
-    // file then holds what it held before, on the disk.
-    bool putBack()
+    // Writes back the old bytes that were overwritten and gives the file its old
+    // size, on the disk: what the file then holds.
+    OldFile putBack()
     {
-        return m_oldBytes && writeAllAt(m_file.get(), *m_oldBytes, 0, m_path).ok() && cutToOldSize()
-            && ::fsync(m_file.get()) == 0;
+        // The old bytes past the new end are gone: they were never kept.
+        if (m_cut)
+            return OldFile::MayBeDamaged;
+        const std::size_t changed = m_overwritten;
+        if (changed > 0 && !(m_oldBytes && writeOldBytesBack(changed)))
+            return OldFile::MayBeDamaged;
+        if (::ftruncate(m_file.get(), offset(m_oldSize)) != 0 || ::fsync(m_file.get()) != 0)
+            return OldFile::MayBeDamaged;
+        return changed > 0 ? OldFile::Restored : OldFile::Kept;
+    }
+
+    bool writeOldBytesBack(std::size_t count)
+    {
+        const std::string_view old = std::string_view(*m_oldBytes).substr(0, count);
+        return writeAllAt(m_file.get(), old, 0, m_path).ok();
     }
 
     FileDescriptor& m_file;
     const std::string& m_path;
     std::size_t m_oldSize = 0;
     std::optional<std::string> m_oldBytes; // nullopt where the file may not be read
+    std::size_t m_overwritten = 0; // how many old bytes have been overwritten
+    bool m_cut = false; // whether the file has been cut to a shorter new size
 };
 
 // Writes bytes over an open regular file (see InPlaceWrite).

@@ -379,7 +379,9 @@ TEST_F(TextFileTest, aWriteInPlaceThatFailsPartWayLeavesOrPutsBackTheOldFile)
             testing::diskFullAfter(1500), OldFile::Kept},
         {"longer text into an empty file, disk full", "", longer, testing::diskFullAfter(1500),
             OldFile::Kept},
-        // 2000 bytes past the old end, then half of the old bytes.
+        // 2000 bytes past the old end, then none or half of the old bytes.
+        {"longer text, disk full just before the old bytes", std::string(1000, 'o'), longer,
+            testing::diskFullAfter(2000), OldFile::Kept},
         {"longer text, a write over the old bytes fails once", std::string(1000, 'o'), longer,
             testing::diskFullOnceAfter(2500), OldFile::Restored},
         {"shorter text, a write over the old bytes fails once", std::string(3000, 'o'), shorter,
