@@ -273,6 +273,17 @@ xcb_timestamp_t XClient::serverTime()
                   : XCB_CURRENT_TIME;
 }
 
+bool XClient::ownClipboard()
+{
+    xcb_set_selection_owner(m_connection, ownWindow(), atom("CLIPBOARD"), serverTime());
+    return ownsClipboard();
+}
+
+bool XClient::ownsClipboard()
+{
+    return m_window != XCB_NONE && selectionOwner("CLIPBOARD") == m_window;
+}
+
 bool XClient::becomeClipboardManager()
 {
     xcb_set_selection_owner(m_connection, ownWindow(), atom("CLIPBOARD_MANAGER"), serverTime());

@@ -76,6 +76,10 @@ public:
     void typeKey(xcb_window_t window, std::uint16_t modifiers, xcb_keysym_t keysym);
     xcb_window_t selectionOwner(const char* selection);
 
+    // Owns CLIPBOARD, as a program does that has copied something.
+    bool ownClipboard();
+    bool ownsClipboard();
+
     // Owns CLIPBOARD_MANAGER, as the desktop's clipboard manager does.
     bool becomeClipboardManager();
     // Waits for a client's request to save the clipboard (SAVE_TARGETS), fetches
