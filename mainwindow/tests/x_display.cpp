@@ -25,8 +25,9 @@ constexpr int kDisplayFd = 3;
 
 } // namespace
 
-PrivateDisplay::PrivateDisplay()
+PrivateDisplay::PrivateDisplay(LastClientGone lastClientGone)
 {
+    const char* const atLastClient = lastClientGone == LastClientGone::End ? "-terminate" : nullptr;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return;
@@ -40,7 +41,7 @@ PrivateDisplay::PrivateDisplay()
         ::dup2(quiet, STDOUT_FILENO);
         ::dup2(quiet, STDERR_FILENO);
         ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
-            "tcp", static_cast<char*>(nullptr));
+            "tcp", atLastClient, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeFds[1]);

@@ -21,7 +21,11 @@ namespace glossmill::testing {
 // An Xvfb on a display number that it picks itself.
 class PrivateDisplay {
 public:
-    PrivateDisplay();
+    // What the server does when its last client leaves: start afresh, as an X
+    // server does by default, or end.
+    enum class LastClientGone { Reset, End };
+
+    explicit PrivateDisplay(LastClientGone lastClientGone = LastClientGone::Reset);
     // Ends the server if it still runs.
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
