@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -28,9 +27,8 @@ std::vector<std::string> platformNames(
     std::optional<std::string> names = qtOptionValue(windowArguments, "-platform");
     if (!names)
         names = nonEmpty(lookup.environment("QT_QPA_PLATFORM"));
-    if (!names) {
+    if (!names)
         names = lookup.environment("XDG_SESSION_TYPE") == "wayland" ? "wayland;xcb" : "xcb";
-    }
     std::vector<std::string> result;
     for (std::size_t start = 0; start <= names->size();) {
         std::size_t end = names->find(';', start);
@@ -38,7 +36,8 @@ std::vector<std::string> platformNames(
             end = names->size();
         // A platform may carry its own arguments: "offscreen:configfile=...".
         const std::string entry = names->substr(start, end - start);
-        result.push_back(entry.substr(0, entry.find(':')));
+        if (!entry.empty())
+            result.push_back(entry.substr(0, entry.find(':')));
         start = end + 1;
     }
     return result;

@@ -137,7 +137,7 @@ TEST_F(DisplayCheckTest, withoutADisplayOneLineSaysWhatIsMissing)
             {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-1"},
                 {"XDG_RUNTIME_DIR", "@"}},
             {}, "no Wayland compositor at @/wayland-1; DISPLAY is not set"},
-        {"each problem once", {{"QT_QPA_PLATFORM", "wayland;xcb;wayland-egl"}}, {},
+        {"each problem once", {{"QT_QPA_PLATFORM", "wayland;xcb;;wayland-egl;"}}, {},
             "XDG_RUNTIME_DIR, where the Wayland compositor would be, is not set; DISPLAY is not "
             "set"},
     };
