@@ -270,6 +270,21 @@ std::vector<char*> argumentPointers(std::vector<std::string>& arguments)
     return pointers;
 }
 
+std::optional<std::string> qtOptionValue(
+    const std::vector<std::string>& windowArguments, std::string_view option)
+{
+    std::optional<std::string> value;
+    for (std::size_t i = 1; i < windowArguments.size(); ++i) {
+        const std::optional<QtOption> known = qtOption(windowArguments[i]);
+        if (!known || !known->takesValue || i + 1 == windowArguments.size())
+            continue;
+        if (known->name == option)
+            value = windowArguments[i + 1];
+        ++i;
+    }
+    return value;
+}
+
 std::string usage(const ProgramInfo& program)
 {
     const std::string name(program.name);
@@ -319,12 +334,15 @@ std::string helpText(const ProgramInfo& program)
             "  --version    show the version and exit\n"
             "\n"
             "Qt's own options for the window, such as -style NAME, -platform NAME or\n"
-            "-display DISPLAY, are handed on to Qt.\n"
+            "-display DISPLAY, are handed on to Qt. The window needs an X11 or Wayland\n"
+            "display (DISPLAY or WAYLAND_DISPLAY).\n"
             "\n";
     text += program.opensFiles
         ? "Exit status: 0 on success; 1 when the text cannot be read, is too short\n"
-          "to cut up or cannot be written; 2 when the command line is wrong.\n"
-        : "Exit status: 2 when the command line is wrong.\n";
+          "to cut up or cannot be written, or when there is no display for the\n"
+          "window; 2 when the command line is wrong.\n"
+        : "Exit status: 1 when there is no display for the window; 2 when the\n"
+          "command line is wrong.\n";
     return text;
 }
 

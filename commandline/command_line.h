@@ -58,6 +58,11 @@ std::string usage(const ProgramInfo& program);
 // handing windowArguments to QApplication; valid as long as arguments is.
 std::vector<char*> argumentPointers(std::vector<std::string>& arguments);
 
+// The value of one of Qt's options (such as "-platform") among windowArguments,
+// the last one given, as Qt takes it; nullopt when it is not there.
+std::optional<std::string> qtOptionValue(
+    const std::vector<std::string>& windowArguments, std::string_view option);
+
 // The whole --help text.
 std::string helpText(const ProgramInfo& program);
 // The --version line.

@@ -1,8 +1,10 @@
 #include "commandline/command_line.h"
+#include "commandline/display_check.h"
 #include "commandline/no_window.h"
 #include "full/full_edition.h"
 #include "full/qt_file_dialog.h"
 #include "mainwindow/program.h"
+#include "mainwindow/x_server.h"
 
 #include <QFile>
 
@@ -18,6 +20,9 @@ int main(int argc, char** argv)
     // Before anything of Qt: --help, --version and the filter need no display.
     CommandLine line = parseCommandLine(kProgram, {argv, argv + argc});
     if (const std::optional<int> status = runWithoutWindow(kProgram, line))
+        return *status;
+    // Qt would abort, with no word of what is missing.
+    if (const std::optional<int> status = refuseWithoutDisplay(kProgram, line, xServerAnswers))
         return *status;
 
     std::optional<QString> document;

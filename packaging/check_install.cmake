@@ -1,11 +1,12 @@
 # Installs the build into a scratch prefix and checks what landed there: the
 # programs, their desktop entries (desktop-file-validate), the icon in every size
-# and the AppStream metainfo (appstreamcli validate). Run by CTest:
+# and the AppStream metainfo (appstreamcli validate), whose screenshots must be
+# the pictures in PICTURES (the README's) at their sizes. Run by CTest:
 #   cmake -D BUILD_DIR=... -D PREFIX=... -D PROGRAMS=a,b -D ICON_SIZES=16,22,...
-#         [-D CONFIG=...] [-D BINDIR=bin] [-D DATADIR=share] [-D MANDIR=share/man]
-#         [-D RELEASE_DATE=YYYY-MM-DD] -P check_install.cmake
+#         -D PICTURES=.../docs [-D CONFIG=...] [-D BINDIR=bin] [-D DATADIR=share]
+#         [-D MANDIR=share/man] [-D RELEASE_DATE=YYYY-MM-DD] -P check_install.cmake
 
-foreach(var BUILD_DIR PREFIX PROGRAMS ICON_SIZES)
+foreach(var BUILD_DIR PREFIX PROGRAMS ICON_SIZES PICTURES)
     if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
         message(FATAL_ERROR "check_install.cmake needs -D ${var}=...")
     endif()
@@ -56,6 +57,22 @@ function(validate name)
     endif()
 endfunction()
 
+# A PNG starts with its 8-byte signature and the IHDR chunk: width and height
+# are the big-endian 32-bit numbers at bytes 16 and 20. "WxH", or "not a PNG".
+function(png_size file result)
+    file(READ "${file}" head LIMIT 24 HEX)
+    string(SUBSTRING "${head}" 0 16 signature)
+    if(NOT signature STREQUAL "89504e470d0a1a0a")
+        set(${result} "not a PNG" PARENT_SCOPE)
+        return()
+    endif()
+    string(SUBSTRING "${head}" 32 8 width_hex)
+    string(SUBSTRING "${head}" 40 8 height_hex)
+    math(EXPR width "0x${width_hex}")
+    math(EXPR height "0x${height_hex}")
+    set(${result} "${width}x${height}" PARENT_SCOPE)
+endfunction()
+
 set(icon_root "${PREFIX}/${DATADIR}/icons/hicolor")
 
 foreach(program IN LISTS PROGRAMS)
@@ -104,16 +121,9 @@ foreach(side IN LISTS ICON_SIZES)
         fail("icon missing: ${side}x${side}/apps/glossmill.png")
         continue()
     endif()
-    # A PNG starts with its 8-byte signature and the IHDR chunk: width and height
-    # are the big-endian 32-bit numbers at bytes 16 and 20.
-    file(READ "${png}" head LIMIT 24 HEX)
-    string(SUBSTRING "${head}" 0 16 signature)
-    string(SUBSTRING "${head}" 32 8 width_hex)
-    string(SUBSTRING "${head}" 40 8 height_hex)
-    math(EXPR width "0x${width_hex}")
-    math(EXPR height "0x${height_hex}")
-    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL side OR NOT height EQUAL side)
-        fail("${side}x${side}/apps/glossmill.png is not a ${side}x${side} PNG (${width}x${height})")
+    png_size("${png}" size)
+    if(NOT size STREQUAL "${side}x${side}")
+        fail("${side}x${side}/apps/glossmill.png is not a ${side}x${side} PNG (${size})")
     endif()
 endforeach()
 
@@ -132,7 +142,25 @@ foreach(file IN LISTS metainfo)
             fail("${name} gives the release as '${release}', not of ${RELEASE_DATE}")
         endif()
     endif()
-    validate("appstreamcli validate ${name}" "${APPSTREAMCLI}" validate --no-net "${file}")
+    # A software centre shows the program as the README does.
+    file(READ "${file}" metainfo_text)
+    if(NOT metainfo_text MATCHES
+            "<screenshot type=\"default\">.*<image type=\"source\" width=\"([0-9]+)\" height=\"([0-9]+)\">https://[^<]*/([^/<]+)</image>")
+        fail("${name} has no default screenshot with a source image and its size")
+    else()
+        set(listed "${CMAKE_MATCH_1}x${CMAKE_MATCH_2}")
+        set(picture "${PICTURES}/${CMAKE_MATCH_3}")
+        if(NOT EXISTS "${picture}")
+            fail("${name} shows ${CMAKE_MATCH_3}, which is not among the pictures in ${PICTURES}")
+        else()
+            png_size("${picture}" size)
+            if(NOT size STREQUAL listed)
+                fail("${name} gives ${CMAKE_MATCH_3} as ${listed}; it is ${size}")
+            endif()
+        endif()
+    endif()
+    validate("appstreamcli validate ${name}" "${APPSTREAMCLI}" validate --pedantic --no-net
+        "${file}")
 endforeach()
 # The tree as a whole: each component's launchable and icon must be installed too.
 validate("appstreamcli validate-tree" "${APPSTREAMCLI}" validate-tree --no-net "${PREFIX}")

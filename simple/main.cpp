@@ -1,6 +1,8 @@
 #include "commandline/command_line.h"
+#include "commandline/display_check.h"
 #include "commandline/no_window.h"
 #include "mainwindow/program.h"
+#include "mainwindow/x_server.h"
 #include "simple/simple_edition.h"
 
 namespace {
@@ -15,6 +17,9 @@ int main(int argc, char** argv)
     // Before anything of Qt: --help and --version need no display.
     CommandLine line = parseCommandLine(kProgram, {argv, argv + argc});
     if (const std::optional<int> status = runWithoutWindow(kProgram, line))
+        return *status;
+    // Qt would abort, with no word of what is missing.
+    if (const std::optional<int> status = refuseWithoutDisplay(kProgram, line, xServerAnswers))
         return *status;
 
     std::vector<char*> qtArguments = argumentPointers(line.windowArguments);

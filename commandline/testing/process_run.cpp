@@ -19,7 +19,8 @@ namespace glossmill::testing {
 namespace {
 
 // Variables that would let a program reach a display or pick a platform.
-constexpr const char* kDisplayVariables[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+constexpr const char* kDisplayVariables[]
+    = {"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "XDG_SESSION_TYPE=", "QT_QPA_PLATFORM="};
 
 [[noreturn]] void fail(const std::string& what)
 {

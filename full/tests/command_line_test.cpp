@@ -1,6 +1,6 @@
 // The glossmill program started from a shell: --help, --version, refused
-// command lines and the text filter, all with no display to reach, and the
-// window with Qt's own options and a file.
+// command lines and the text filter, all with no display to reach, the window
+// with Qt's own options and a file, and no window where there is no display.
 #include "commandline/testing/process_run.h"
 #include "engine/testing/scripted_draws.h"
 #include "textfiles/document_format.h"
@@ -30,6 +30,15 @@ ProcessRun run(std::vector<std::string> arguments, std::optional<std::string> in
 {
     return runToEnd(
         kProgram, {.arguments = std::move(arguments), .input = std::move(input), .folder = folder});
+}
+
+// A display number that no X server on this machine listens at.
+std::string unusedXDisplayNumber()
+{
+    int number = 4000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    return std::to_string(number);
 }
 
 std::vector<std::string> folderEntries(const std::string& folder)
@@ -316,6 +325,41 @@ TEST(GlossmillCommandLineTest, qtOptionsAndAFileStartTheWindow)
         ChildProcess window(kProgram, {.arguments = arguments, .folder = folder.path()});
         EXPECT_TRUE(window.waitForFile(folder.path(kPreferencesName), std::chrono::seconds(120)))
             << arguments[0] << ": " << window.kill().errors;
+    }
+}
+
+// Qt would abort with a core dump; the program says in one line what is missing
+// and what works without a display, and writes nothing.
+TEST(GlossmillCommandLineTest, withoutADisplayTheWindowIsRefusedInOneLineWithStatus1)
+{
+    const TemporaryFolder folder;
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::vector<std::string> arguments;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"nothing set", {}, {}, "DISPLAY is not set"},
+        {"an X server that is not there", {"DISPLAY=:" + unusedXDisplayNumber()}, {},
+            "no X server answers at :" + unusedXDisplayNumber()},
+        {"a Wayland compositor that is not there",
+            {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=" + folder.path(),
+                "WAYLAND_DISPLAY=wayland-1"},
+            {}, "no Wayland compositor at " + folder.path("wayland-1")},
+        {"-platform xcb", {"QT_QPA_PLATFORM=offscreen"}, {"-platform", "xcb", "draft.txt"},
+            "DISPLAY is not set"},
+    };
+    for (const Case& c : cases) {
+        const ProcessRun refused = runToEnd(kProgram,
+            {.arguments = c.arguments, .folder = folder.path(), .environment = c.environment});
+        EXPECT_EQ(refused.exitStatus, 1) << c.name << ": " << refused.errors;
+        EXPECT_EQ(refused.errors,
+            "glossmill: no X11 or Wayland display for the window (" + c.problem
+                + "); glossmill --words and --mash work without one\n")
+            << c.name;
+        EXPECT_EQ(refused.output, "") << c.name;
+        EXPECT_TRUE(folderEntries(folder.path()).empty()) << c.name;
     }
 }
 

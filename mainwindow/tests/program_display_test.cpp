@@ -165,6 +165,28 @@ TEST_F(OnDisplayTest, aSignalWhileAWarningIsOpenStillEndsThroughTheExitPath)
     EXPECT_EQ(m_watch.writes(kPreferences), 2);
 }
 
+// Before Qt starts, the program looks whether the X server answers. An X server
+// whose last client leaves starts afresh or, as here, ends: that look must not
+// be the last client to leave before Qt's own connection is made.
+TEST(DisplayOfItsOwnTest, aDisplayWithNoOtherClientTakesTheWindow)
+{
+    PrivateDisplay display(PrivateDisplay::LastClientGone::End);
+    if (!display.running())
+        GTEST_SKIP() << "no Xvfb to show the program on";
+    TemporaryFolder folder;
+    FolderWatch watch(folder.path());
+    Launch launch;
+    launch.folder = folder.path();
+    launch.display = display.name();
+    ProgramRun run(g_program, launch);
+
+    ASSERT_TRUE(waitUntil([&] { return watch.writes(kPreferences) > 0 || run.hasEnded(); }));
+    run.signal(SIGTERM);
+
+    EXPECT_EQ(run.waitForEnd(), "exit status 0");
+    EXPECT_EQ(watch.writes(kPreferences), 2);
+}
+
 } // namespace
 } // namespace glossmill::testing
 

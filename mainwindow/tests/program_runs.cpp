@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -17,20 +19,35 @@ extern char** environ;
 namespace glossmill::testing {
 namespace {
 
+// What lets a program reach a display or picks its platform: only the launch
+// decides these.
+constexpr std::string_view kDisplayVariables[]
+    = {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "XDG_SESSION_TYPE="};
+
 std::vector<std::string> programEnvironment(const Launch& launch)
 {
+    const bool onWayland = !launch.waylandDisplay.empty();
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
-        if (variable.rfind("QT_QPA_PLATFORM=", 0) != 0 && variable.rfind("DISPLAY=", 0) != 0)
+        const bool decidedHere = (onWayland && variable.starts_with("XDG_RUNTIME_DIR="))
+            || std::any_of(std::begin(kDisplayVariables), std::end(kDisplayVariables),
+                [&](std::string_view name) { return variable.starts_with(name); });
+        if (!decidedHere)
             variables.push_back(variable);
     }
-    if (launch.display.empty()) {
+    if (onWayland) {
+        // As a desktop's Wayland session starts its programs: Qt picks Wayland.
+        variables.push_back("XDG_SESSION_TYPE=wayland");
+        variables.push_back("WAYLAND_DISPLAY=" + launch.waylandDisplay);
+        variables.push_back("XDG_RUNTIME_DIR=" + launch.runtimeFolder);
+    } else if (launch.display.empty()) {
         variables.push_back("QT_QPA_PLATFORM=offscreen");
     } else {
         variables.push_back("QT_QPA_PLATFORM=xcb");
-        variables.push_back("DISPLAY=" + launch.display);
     }
+    if (!launch.display.empty())
+        variables.push_back("DISPLAY=" + launch.display);
     for (std::string& variable : variables) {
         if (variable.rfind("ASAN_OPTIONS=", 0) != 0)
             continue;

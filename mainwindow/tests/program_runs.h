@@ -25,6 +25,11 @@ struct Launch {
     std::optional<rlim_t> fileSizeLimit;
     // ":N" for an X display; empty for Qt's offscreen platform.
     std::string display;
+    // A Wayland compositor's socket (its full path) and the program's runtime
+    // folder: the program then runs as in a Wayland session, where Qt makes it
+    // a Wayland client, with display as the X server beside the compositor.
+    std::string waylandDisplay;
+    std::string runtimeFolder;
     // In a sanitizer build: false for a run that Qt ends with exit() while
     // everything stands, where a leak check would list what the libraries
     // (fontconfig, D-Bus) keep until the process is gone.

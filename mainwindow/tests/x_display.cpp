@@ -25,8 +25,9 @@ constexpr int kDisplayFd = 3;
 
 } // namespace
 
-PrivateDisplay::PrivateDisplay()
+PrivateDisplay::PrivateDisplay(LastClientGone lastClientGone)
 {
+    const char* const atLastClient = lastClientGone == LastClientGone::End ? "-terminate" : nullptr;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return;
@@ -40,7 +41,7 @@ PrivateDisplay::PrivateDisplay()
         ::dup2(quiet, STDOUT_FILENO);
         ::dup2(quiet, STDERR_FILENO);
         ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
-            "tcp", static_cast<char*>(nullptr));
+            "tcp", atLastClient, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -271,6 +272,17 @@ xcb_timestamp_t XClient::serverTime()
     auto notify = own(waitForEvent(XCB_PROPERTY_NOTIFY));
     return notify ? reinterpret_cast<xcb_property_notify_event_t*>(notify.get())->time
                   : XCB_CURRENT_TIME;
+}
+
+bool XClient::ownClipboard()
+{
+    xcb_set_selection_owner(m_connection, ownWindow(), atom("CLIPBOARD"), serverTime());
+    return ownsClipboard();
+}
+
+bool XClient::ownsClipboard()
+{
+    return m_window != XCB_NONE && selectionOwner("CLIPBOARD") == m_window;
 }
 
 bool XClient::becomeClipboardManager()

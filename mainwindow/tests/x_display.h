@@ -21,7 +21,11 @@ namespace glossmill::testing {
 // An Xvfb on a display number that it picks itself.
 class PrivateDisplay {
 public:
-    PrivateDisplay();
+    // What the server does when its last client leaves: start afresh, as an X
+    // server does by default, or end.
+    enum class LastClientGone { Reset, End };
+
+    explicit PrivateDisplay(LastClientGone lastClientGone = LastClientGone::Reset);
     // Ends the server if it still runs.
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
@@ -75,6 +79,10 @@ public:
     // XCB_MOD_MASK_1 for Alt), as events sent to the window.
     void typeKey(xcb_window_t window, std::uint16_t modifiers, xcb_keysym_t keysym);
     xcb_window_t selectionOwner(const char* selection);
+
+    // Owns CLIPBOARD, as a program does that has copied something.
+    bool ownClipboard();
+    bool ownsClipboard();
 
     // Owns CLIPBOARD_MANAGER, as the desktop's clipboard manager does.
     bool becomeClipboardManager();

@@ -1,6 +1,6 @@
 // The glossmill-simple program started from a shell: --help and --version with
-// no display to reach, a file refused (it has no Open), and Qt's own options
-// reaching the window.
+// no display to reach, a file refused (it has no Open), Qt's own options
+// reaching the window, and no window where there is no display.
 #include "commandline/testing/process_run.h"
 #include "textfiles/testing/file_bytes.h"
 
@@ -66,6 +66,18 @@ TEST(SimpleCommandLineTest, qtOptionsReachTheWindow)
         {.arguments = {"-platform", "offscreen", "-style", "fusion"}, .folder = folder.path()});
     EXPECT_TRUE(window.waitForFile(folder.path("cutup Preferences.dat"), std::chrono::seconds(120)))
         << window.kill().errors;
+}
+
+// Qt would abort with a core dump; the program says in one line what is missing.
+TEST(SimpleCommandLineTest, withoutADisplayTheWindowIsRefusedInOneLineWithStatus1)
+{
+    const TemporaryFolder folder;
+    const ProcessRun refused = runToEnd(kProgram, {.folder = folder.path()});
+    EXPECT_EQ(refused.exitStatus, 1) << refused.errors;
+    EXPECT_EQ(refused.errors,
+        "glossmill-simple: no X11 or Wayland display for the window (DISPLAY is not set); "
+        "glossmill-simple needs one, glossmill --words and --mash do not\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 } // namespace
