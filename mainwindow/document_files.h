@@ -10,6 +10,7 @@
 // a warning box naming the operation, with the reason and the full path as its
 // detail; a cancelled dialog passes in silence. Names go to the system as the
 // bytes they stand for, also where Qt shows bytes that are not UTF-8 as U+FFFD.
+// The document box's text counts as unmodified once it has been opened or saved.
 #pragma once
 
 #include "mainwindow/window_services.h"
@@ -39,6 +40,9 @@ public:
     // Opens the named file as if the Open dialog had returned that name: for a
     // name given another way (the command line, a dropped file).
     void openChosen(const QString& name);
+    // Opens the named file as openChosen() does, as a text that has no file of
+    // its own yet: the names that Save and Save As use stay as they were.
+    void openAsUntitled(const QString& name);
     void saveAs();
     void save();
 

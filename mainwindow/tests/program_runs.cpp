@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -17,20 +18,34 @@ extern char** environ;
 namespace glossmill::testing {
 namespace {
 
+// Whether one of the NAME=value entries sets the variable of entry.
+bool setsVariable(const std::vector<std::string>& variables, const std::string& entry)
+{
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    return std::any_of(variables.begin(), variables.end(),
+        [&name](const std::string& variable) { return variable.rfind(name, 0) == 0; });
+}
+
 std::vector<std::string> programEnvironment(const Launch& launch)
 {
+    // The program's own; of the test's, all others but DISPLAY and XDG_STATE_HOME.
+    std::vector<std::string> own = launch.environment;
+    if (!setsVariable(own, "HOME="))
+        own.push_back("HOME=" + std::filesystem::absolute(launch.folder).string());
+    if (launch.display.empty()) {
+        own.push_back("QT_QPA_PLATFORM=offscreen");
+    } else {
+        own.push_back("QT_QPA_PLATFORM=xcb");
+        own.push_back("DISPLAY=" + launch.display);
+    }
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
-        if (variable.rfind("QT_QPA_PLATFORM=", 0) != 0 && variable.rfind("DISPLAY=", 0) != 0)
+        if (!setsVariable(own, variable) && variable.rfind("DISPLAY=", 0) != 0
+            && variable.rfind("XDG_STATE_HOME=", 0) != 0)
             variables.push_back(variable);
     }
-    if (launch.display.empty()) {
-        variables.push_back("QT_QPA_PLATFORM=offscreen");
-    } else {
-        variables.push_back("QT_QPA_PLATFORM=xcb");
-        variables.push_back("DISPLAY=" + launch.display);
-    }
+    variables.insert(variables.end(), own.begin(), own.end());
     for (std::string& variable : variables) {
         if (variable.rfind("ASAN_OPTIONS=", 0) != 0)
             continue;
@@ -62,6 +77,7 @@ ProgramRun::ProgramRun(const std::string& program, const Launch& launch)
     std::vector<char*> envp = pointers(environment);
     // The program starts in another folder.
     std::vector<std::string> arguments {std::filesystem::absolute(program).string()};
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<char*> argv = pointers(arguments);
     sigset_t blocked;
     sigemptyset(&blocked);
