@@ -11,6 +11,8 @@
 // - BM_Open within 0.5 s and BM_Save within 0.15 s at 10^7 characters.
 // - BM_LongLine: 1 MiB without a break point shown within 1 s, a keystroke in it
 //   within 50 ms.
+// - BM_Exit: the way out with a changed text, which keeps a recovery copy,
+//   within 0.15 s at 10^7 characters; with the text unchanged, next to nothing.
 #include "full/full_edition.h"
 #include "look/fonts.h"
 #include "mainwindow/document_box.h"
@@ -20,6 +22,7 @@
 #include "mainwindow/window_services.h"
 #include "settings/settings_window.h"
 #include "textfiles/document_format.h"
+#include "textfiles/recovery_copies.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -159,8 +162,8 @@ public:
         : m_dialog(m_folder.filePath(QStringLiteral("document.txt")))
     {
         QDir::setCurrent(m_folder.path());
-        m_window = std::make_unique<MainWindow>(
-            fullEdition(), m_state, WindowServices {m_end, m_messages, &m_dialog});
+        m_window = std::make_unique<MainWindow>(fullEdition(), m_state,
+            WindowServices {m_end, m_messages, &m_dialog, {}, &m_recoveryCopies});
         m_window->settingsWindow().window().mashCountBox()->setText(QStringLiteral("9999"));
         m_window->settingsWindow().window().ratioBox()->setText(QStringLiteral("23"));
         m_window->wordCountBox().setText(QStringLiteral("999"));
@@ -211,6 +214,8 @@ private:
     PrintedWarnings m_messages;
     FixedFileDialog m_dialog;
     PaintWatch m_paints;
+    RecoveryCopies m_recoveryCopies {
+        m_folder.filePath(QStringLiteral("state/glossmill")).toStdString()};
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -349,6 +354,32 @@ void BM_LongLine(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_LongLine)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The way out (File > Exit) of a window holding a long text, to the end of
+// the process: with the text changed since it was opened, a recovery copy is
+// written first; arg 0 leaves it as opened.
+void BM_Exit(benchmark::State& bench)
+{
+    const bool changed = bench.range(0) == 1;
+    const std::u32string text = bench::englishLikeText(static_cast<std::size_t>(bench.range(1)));
+    for (auto _ : bench) {
+        Session session;
+        session.untilPainted([&] {
+            if (changed)
+                session.box().setExactText(text);
+            else
+                session.box().loadExactText(text);
+        });
+        report(bench, timed([&] { session.window().run(Command::Exit); }));
+    }
+    bench.SetLabel(changed ? "changed: a recovery copy" : "unchanged");
+}
+BENCHMARK(BM_Exit)
+    ->ArgNames({"changed", "length"})
+    ->ArgsProduct({{0, 1}, {1'000'000, kTenMillion}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace glossmill

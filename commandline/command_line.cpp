@@ -125,6 +125,13 @@ private:
             finish(Action::ShowHelp);
         else if (argument == "--version")
             finish(Action::ShowVersion);
+        else if (argument == "--recover=list")
+            finish(Action::ListRecoveryCopies);
+        else if (argument == "--recover")
+            m_recover = true;
+        else if (name == "--recover")
+            refuse(
+                "--recover takes no value but 'list', not " + quoted(argument.substr(equals + 1)));
         else if (m_program.opensFiles && (argument == "--words" || argument == "--mash"))
             chooseMode(argument);
         else if (m_program.opensFiles && name == "--count")
@@ -175,6 +182,8 @@ private:
             return refuse("cannot open " + quoted(m_files.front())
                 + ": this edition has no Open; glossmill opens files");
         }
+        if (m_recover)
+            return checkRecover();
         if (!m_mode) {
             if (m_count || m_ratio || m_seed)
                 return refuse("--count, --ratio and --seed need --words or --mash");
@@ -183,6 +192,20 @@ private:
             return;
         }
         checkFilter();
+    }
+
+    void checkRecover()
+    {
+        if (!m_program.opensFiles) {
+            return refuse("cannot open the newest recovery copy: this edition has no Open; "
+                          "glossmill --recover opens it");
+        }
+        if (!m_files.empty())
+            return refuse("--recover opens the newest recovery copy, not a FILE");
+        if (m_mode || m_count || m_ratio || m_seed)
+            return refuse("--recover opens the window; --words, --mash, --count, --ratio and "
+                          "--seed are for the filter");
+        m_line.recoverNewest = true;
     }
 
     void checkFilter()
@@ -245,6 +268,7 @@ private:
     std::size_t m_next = 1;
     bool m_onlyFiles = false;
     bool m_finished = false;
+    bool m_recover = false;
     std::vector<std::string> m_files;
     std::optional<std::string> m_mode; // "--words" or "--mash"
     std::vector<std::string> m_qtOptions;
@@ -289,8 +313,9 @@ std::string usage(const ProgramInfo& program)
 {
     const std::string name(program.name);
     if (!program.opensFiles)
-        return "Usage: " + name + " [QT-OPTION]...\n";
+        return "Usage: " + name + " [QT-OPTION]...\n" + "  or:  " + name + " --recover=list\n";
     return "Usage: " + name + " [QT-OPTION]... [FILE]\n" + "  or:  " + name
+        + " [QT-OPTION]... --recover\n" + "  or:  " + name + " --recover=list\n" + "  or:  " + name
         + " --words [--count N] [--seed S] [FILE]\n" + "  or:  " + name
         + " --mash [--count N] [--ratio R] [--seed S] [FILE]\n";
 }
@@ -330,6 +355,17 @@ std::string helpText(const ProgramInfo& program)
     } else {
         text += "Opens the Glossmill Simple window. It opens no files; glossmill does.\n\n";
     }
+    text += "When the window ends with a text that differs from what was last opened or\n"
+            "saved, the text is kept in a recovery copy, a new file in\n"
+            "$XDG_STATE_HOME/glossmill (by default ~/.local/state/glossmill). The newest\n"
+            "20 copies are kept, 100 MB at most. GLOSSMILL_RECOVERY=off turns them off.\n";
+    if (program.opensFiles) {
+        text += "  --recover       open the newest recovery copy in the window, as a text\n"
+                "                  that has not been saved yet\n";
+    }
+    text += "  --recover=list  list the recovery copies, newest first, one a line: its\n"
+            "                  path, size in bytes and date, separated by tabs\n"
+            "\n";
     text += "  -h, --help   show this help and exit\n"
             "  --version    show the version and exit\n"
             "\n"
@@ -339,10 +375,10 @@ std::string helpText(const ProgramInfo& program)
             "\n";
     text += program.opensFiles
         ? "Exit status: 0 on success; 1 when the text cannot be read, is too short\n"
-          "to cut up or cannot be written, or when there is no display for the\n"
-          "window; 2 when the command line is wrong.\n"
-        : "Exit status: 1 when there is no display for the window; 2 when the\n"
-          "command line is wrong.\n";
+          "to cut up or cannot be written, when no recovery copy is kept, or when\n"
+          "there is no display for the window; 2 when the command line is wrong.\n"
+        : "Exit status: 1 when there is no display for the window or the list of\n"
+          "recovery copies cannot be written; 2 when the command line is wrong.\n";
     return text;
 }
 

@@ -20,8 +20,8 @@ namespace glossmill {
 struct ProgramInfo {
     std::string_view name; // the installed program's file name
     std::string_view version;
-    // Takes a FILE to open at start, and --words and --mash; the simple
-    // edition has neither.
+    // Takes a FILE to open at start, --recover, and --words and --mash; the
+    // simple edition has none of them.
     bool opensFiles = false;
 };
 
@@ -38,12 +38,14 @@ struct FilterOptions {
 };
 
 struct CommandLine {
-    enum class Action { OpenWindow, ShowHelp, ShowVersion, RunFilter, Refuse };
+    enum class Action { OpenWindow, ShowHelp, ShowVersion, RunFilter, ListRecoveryCopies, Refuse };
     Action action = Action::OpenWindow;
     // OpenWindow: the program's name, then Qt's options in their order.
     std::vector<std::string> windowArguments;
     // OpenWindow: the file to open once the window is shown.
     std::optional<std::string> documentToOpen;
+    // OpenWindow: --recover, the newest recovery copy is to be opened instead.
+    bool recoverNewest = false;
     FilterOptions filter; // RunFilter
     std::string refusal; // Refuse: what is wrong, in one line
 };

@@ -17,7 +17,8 @@ constexpr glossmill::ProgramInfo kProgram {"glossmill", GLOSSMILL_VERSION, true}
 int main(int argc, char** argv)
 {
     using namespace glossmill;
-    // Before anything of Qt: --help, --version and the filter need no display.
+    // Before anything of Qt: --help, --version, the filter and the list of
+    // recovery copies need no display.
     CommandLine line = parseCommandLine(kProgram, {argv, argv + argc});
     if (const std::optional<int> status = runWithoutWindow(kProgram, line))
         return *status;
@@ -25,9 +26,9 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = refuseWithoutDisplay(kProgram, line, xServerAnswers))
         return *status;
 
-    std::optional<QString> document;
+    std::optional<DocumentToOpen> document;
     if (line.documentToOpen)
-        document = QFile::decodeName(line.documentToOpen->c_str());
+        document = {QFile::decodeName(line.documentToOpen->c_str()), line.recoverNewest};
     std::vector<char*> qtArguments = argumentPointers(line.windowArguments);
     return runProgram(static_cast<int>(qtArguments.size() - 1), qtArguments.data(), fullEdition(),
         std::make_unique<QtFileDialog>(), document);

@@ -104,6 +104,7 @@ void DocumentBox::loadExactText(std::u32string_view text)
     document()->setUndoRedoEnabled(false);
     replaceWhole(text);
     document()->setUndoRedoEnabled(true);
+    document()->setModified(false);
     setExactSelection({});
 }
 

@@ -50,7 +50,8 @@ public:
     std::u32string exactText() const { return m_exact.text(); }
     // Replaces the whole text in one undoable edit and puts the caret at 0.
     void setExactText(std::u32string_view text);
-    // Replaces the whole text and starts a fresh undo history, as opening a file does.
+    // Replaces the whole text and starts a fresh undo history, as opening a file
+    // does; the document then counts as unmodified.
     void loadExactText(std::u32string_view text);
 
     ExactSelection exactSelection() const;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
 
 #include <optional>
 
@@ -173,6 +174,15 @@ void DocumentFiles::openChosen(const QString& name)
     m_box.loadExactText(text);
 }
 
+void DocumentFiles::openAsUntitled(const QString& name)
+{
+    const QString currentPath = m_currentPath;
+    const QString proposedName = m_proposedName;
+    openChosen(name);
+    m_currentPath = currentPath;
+    m_proposedName = proposedName;
+}
+
 void DocumentFiles::saveAs()
 {
     if (!m_dialog)
@@ -189,6 +199,7 @@ void DocumentFiles::saveAs()
         report(Operation::Save, result, *chosen);
         return;
     }
+    m_box.document()->setModified(false);
     m_savedAs(*chosen);
 }
 
@@ -201,6 +212,8 @@ void DocumentFiles::save()
     // Shown like a failed Save As: a save that fails in silence loses work.
     if (!result.ok())
         report(Operation::Save, result, m_currentPath);
+    else
+        m_box.document()->setModified(false);
 }
 
 void DocumentFiles::report(Operation operation, const FileResult& result, const QString& name)

@@ -11,7 +11,8 @@
 // detail, and a second line where a save in place failed after the file had
 // begun to change (whether it was put back or may be damaged); a cancelled
 // dialog passes in silence. Names go to the system as the bytes they stand
-// for, also where Qt shows bytes that are not UTF-8 as U+FFFD.
+// for, also where Qt shows bytes that are not UTF-8 as U+FFFD. The document
+// box's text counts as unmodified once it has been opened or saved.
 #pragma once
 
 #include "mainwindow/window_services.h"
@@ -41,6 +42,9 @@ public:
     // Opens the named file as if the Open dialog had returned that name: for a
     // name given another way (the command line, a dropped file).
     void openChosen(const QString& name);
+    // Opens the named file as openChosen() does, as a text that has no file of
+    // its own yet: the names that Save and Save As use stay as they were.
+    void openAsUntitled(const QString& name);
     void saveAs();
     void save();
 

@@ -15,7 +15,9 @@
 #include "mainwindow/window_buffer.h"
 #include "settings/one_line_box.h"
 #include "textfiles/number_text.h"
+#include "textfiles/recovery_copies.h"
 #include "textfiles/settings.h"
+#include "textfiles/text_codec.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -25,8 +27,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <exception>
 
 namespace glossmill {
 namespace {
@@ -52,6 +56,7 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     , m_state(state)
     , m_processEnd(services.processEnd)
     , m_clock(services.clock ? services.clock : SteadyClock(&std::chrono::steady_clock::now))
+    , m_recoveryCopies(services.recoveryCopies)
     , m_settingsWindow(state.settings, [this] { showAndActivate(); })
     , m_preferences(state.settings, m_settingsWindow)
 {
@@ -258,13 +263,32 @@ void MainWindow::openDocument(const QString& name)
     m_files->openChosen(name);
 }
 
+void MainWindow::openRecoveryCopy(const QString& name)
+{
+    m_files->openAsUntitled(name);
+}
+
 void MainWindow::savePreferencesAndQuit()
 {
     if (m_quitting)
         return;
     m_quitting = true;
+    keepUnsavedText();
     m_preferences.save();
     m_processEnd.endProcess();
+}
+
+// The document counts as modified from its first change after an open or a
+// save until it is saved, or undone back to where it was then.
+void MainWindow::keepUnsavedText()
+{
+    if (!m_recoveryCopies || !m_documentBox->document()->isModified())
+        return;
+    try {
+        m_recoveryCopies->keep(toUtf8(m_documentBox->exactText()));
+    } catch (const std::exception&) {
+        // Out of memory for the copy: the program still ends as asked.
+    }
 }
 
 void MainWindow::onNewClicked()

@@ -10,7 +10,9 @@
 // from an Edition description, so both editions share it. It reads the
 // preferences when it is made, before it is first shown; every way out (the Exit
 // command, the close box, the end of the session) goes through
-// savePreferencesAndQuit(), which writes them once and ends the program.
+// savePreferencesAndQuit(), which writes them once and ends the program. A text
+// that differs from what was last opened or saved is kept there in a recovery
+// copy first, without a word to the user; nothing of that can stop the end.
 // Beyond its menus, every command of the edition has keys, and in an edition
 // that opens files a file dropped on the window opens as File > Open would. On a
 // screen too small for the designed window, the layout is drawn smaller.
@@ -52,6 +54,9 @@ public:
     void run(Command command);
     // Opens the named file as File > Open does once its dialog returns that name.
     void openDocument(const QString& name);
+    // Opens a recovery copy the same way, as a text that has no file yet, so
+    // that Save never writes into the folder the copies are removed from.
+    void openRecoveryCopy(const QString& name);
     // Writes the preferences and ends the process; the second and later calls
     // do nothing, so no way out writes twice.
     void savePreferencesAndQuit();
@@ -85,6 +90,7 @@ private:
     void onWordCountChanged(const QString& text);
     void runCutUp(
         const std::function<void(EditBuffer&, ScratchClipboard&, const PassObserver&)>& cutUp);
+    void keepUnsavedText();
     void applyResizeRule();
     void showAndActivate();
 
@@ -92,6 +98,7 @@ private:
     ProgramState& m_state;
     ProcessEnd& m_processEnd;
     SteadyClock m_clock;
+    const RecoveryCopies* m_recoveryCopies;
     SettingsWindowHost m_settingsWindow;
     Preferences m_preferences;
     QWidget* m_client = nullptr;

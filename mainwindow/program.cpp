@@ -6,6 +6,7 @@
 #include "mainwindow/process_end.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/qt_translations.h"
+#include "textfiles/recovery_copies.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -13,7 +14,7 @@
 namespace glossmill {
 
 int runProgram(int argc, char** argv, const Edition& edition,
-    std::unique_ptr<FileDialog> fileDialog, const std::optional<QString>& documentToOpen)
+    std::unique_ptr<FileDialog> fileDialog, const std::optional<DocumentToOpen>& documentToOpen)
 {
     // First of all: the main window writes the preferences file while it is
     // built, and no signal may end the program between that and its way out.
@@ -28,7 +29,12 @@ int runProgram(int argc, char** argv, const Edition& edition,
 
     ProgramState state;
     QtMessageBox messageBox;
-    MainWindow window(edition, state, {programEnd, messageBox, fileDialog.get()});
+    std::optional<RecoveryCopies> recoveryCopies;
+    if (const std::optional<std::string> folder = recoveryFolderForWriting())
+        recoveryCopies.emplace(*folder);
+    MainWindow window(edition, state,
+        {programEnd, messageBox, fileDialog.get(), {},
+            recoveryCopies ? &*recoveryCopies : nullptr});
     programEnd.connectExitPath([&window] { window.savePreferencesAndQuit(); });
 
     window.show();
@@ -36,7 +42,13 @@ int runProgram(int argc, char** argv, const Edition& edition,
         // From the event loop, as the Open command runs: a failure's warning then
         // shows over the window.
         QMetaObject::invokeMethod(
-            &window, [&window, name = *documentToOpen] { window.openDocument(name); },
+            &window,
+            [&window, document = *documentToOpen] {
+                if (document.recoveryCopy)
+                    window.openRecoveryCopy(document.name);
+                else
+                    window.openDocument(document.name);
+            },
             Qt::QueuedConnection);
     }
     return QApplication::exec();

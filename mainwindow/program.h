@@ -14,10 +14,18 @@ namespace glossmill {
 
 struct Edition;
 
-// fileDialog is null for an edition without Open and Save As. documentToOpen,
-// when given, is opened as File > Open would open it, once the window is shown.
+// A file to open as File > Open would open it, once the window is shown.
+struct DocumentToOpen {
+    QString name;
+    // A recovery copy opens as a text that has no file of its own yet.
+    bool recoveryCopy = false;
+};
+
+// fileDialog is null for an edition without Open and Save As. Unless
+// GLOSSMILL_RECOVERY turns them off, the window keeps its recovery copies in
+// the folder that the environment names (textfiles/recovery_copies.h).
 int runProgram(int argc, char** argv, const Edition& edition,
     std::unique_ptr<FileDialog> fileDialog = nullptr,
-    const std::optional<QString>& documentToOpen = std::nullopt);
+    const std::optional<DocumentToOpen>& documentToOpen = std::nullopt);
 
 } // namespace glossmill

@@ -1,7 +1,8 @@
 // What the main window needs from the desktop besides its own widgets: the file
 // dialog, the warning box, the end of the process and the clock. Each is a small,
 // non-copyable interface with a Qt implementation and, in the tests, a scripted
-// one.
+// one. The recovery copies are kept in a folder that the program or the test
+// names.
 #pragma once
 
 #include <QString>
@@ -14,6 +15,7 @@
 namespace glossmill {
 
 class ProcessEnd;
+class RecoveryCopies;
 
 // One choice of a file dialog's type list: "Text Files(*.txt)" showing "*.txt".
 struct FileFilter {
@@ -65,6 +67,7 @@ struct WindowServices {
     MessageBox& messageBox;
     FileDialog* fileDialog = nullptr; // null: the edition has no Open and no Save As
     SteadyClock clock = {}; // empty: std::chrono::steady_clock::now
+    const RecoveryCopies* recoveryCopies = nullptr; // null: no recovery copies are kept
 };
 
 } // namespace glossmill

@@ -14,7 +14,8 @@ constexpr glossmill::ProgramInfo kProgram {"glossmill-simple", GLOSSMILL_SIMPLE_
 int main(int argc, char** argv)
 {
     using namespace glossmill;
-    // Before anything of Qt: --help and --version need no display.
+    // Before anything of Qt: --help, --version and the list of recovery copies
+    // need no display.
     CommandLine line = parseCommandLine(kProgram, {argv, argv + argc});
     if (const std::optional<int> status = runWithoutWindow(kProgram, line))
         return *status;

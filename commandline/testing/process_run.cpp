@@ -1,7 +1,9 @@
 #include "commandline/testing/process_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -18,9 +20,10 @@ extern char** environ;
 namespace glossmill::testing {
 namespace {
 
-// Variables that would let a program reach a display or pick a platform.
-constexpr const char* kDisplayVariables[]
-    = {"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "XDG_SESSION_TYPE=", "QT_QPA_PLATFORM="};
+// Variables that would let a program reach a display or pick a platform, or keep
+// something for the user in the real home.
+constexpr const char* kDroppedVariables[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=",
+    "XDG_SESSION_TYPE=", "QT_QPA_PLATFORM=", "HOME=", "XDG_STATE_HOME="};
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -68,18 +71,28 @@ std::string contentOf(int fd)
     return content;
 }
 
-std::vector<std::string> childEnvironment(const std::vector<std::string>& added)
+// The test's environment without the dropped variables and those that added
+// sets; HOME is the working folder unless added sets it.
+std::vector<std::string> childEnvironment(const ProcessStart& start)
 {
+    std::vector<std::string> own = start.environment;
+    const auto sets = [&own](std::string_view variable) {
+        const std::string_view name = variable.substr(0, variable.find('=') + 1);
+        return std::any_of(own.begin(), own.end(),
+            [name](const std::string& set) { return set.starts_with(name); });
+    };
+    if (!sets("HOME=") && !start.folder.empty())
+        own.push_back("HOME=" + std::filesystem::absolute(start.folder).string());
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
-        bool display = false;
-        for (const char* prefix : kDisplayVariables)
-            display = display || variable.starts_with(prefix);
-        if (!display)
+        bool dropped = sets(variable);
+        for (const char* prefix : kDroppedVariables)
+            dropped = dropped || variable.starts_with(prefix);
+        if (!dropped)
             environment.emplace_back(variable);
     }
-    environment.insert(environment.end(), added.begin(), added.end());
+    environment.insert(environment.end(), own.begin(), own.end());
     return environment;
 }
 
@@ -114,7 +127,7 @@ ChildProcess::ChildProcess(const std::string& program, const ProcessStart& start
 
     std::vector<std::string> arguments {program};
     arguments.insert(arguments.end(), start.arguments.begin(), start.arguments.end());
-    std::vector<std::string> environment = childEnvironment(start.environment);
+    std::vector<std::string> environment = childEnvironment(start);
     const int error = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr,
         pointers(arguments).data(), pointers(environment).data());
     posix_spawn_file_actions_destroy(&actions);

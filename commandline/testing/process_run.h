@@ -1,8 +1,10 @@
 // Test support for the command line: a built program started as a shell would
 // start it, with its arguments, standard input and working folder, and with no
 // display in its environment, so that whatever it does without a window is
-// shown to need none. What it writes is collected in unnamed files, never in
-// pipes, so a test cannot block on a full pipe. Linked by tests only.
+// shown to need none, and with its working folder as its home (no home without
+// one), so that nothing it keeps for the user reaches the real one. What it
+// writes is collected in unnamed files, never in pipes, so a test cannot block
+// on a full pipe. Linked by tests only.
 #pragma once
 
 #include <chrono>
@@ -18,7 +20,7 @@ struct ProcessStart {
     std::vector<std::string> arguments {}; // after the program's name
     std::optional<std::string> input {}; // its standard input; nullopt for /dev/null
     std::string folder {}; // its working folder; empty for the test's own
-    std::vector<std::string> environment {}; // NAME=value, added to the test's own
+    std::vector<std::string> environment {}; // NAME=value, in place of the test's own
     // Where its standard output goes (such as /dev/full); empty to collect it.
     std::string outputFile {};
 };

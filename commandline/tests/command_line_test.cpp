@@ -56,6 +56,30 @@ TEST(CommandLineTest, qtOptionsGoToTheWindowAndTheFileToTheOpenCommand)
     }
 }
 
+TEST(CommandLineTest, recoverOpensTheWindowWithQtsOptions)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> windowArguments; // after the program's name
+    };
+    const Case cases[] = {
+        {"alone", {"--recover"}, {}},
+        {"twice, with Qt's options", {"-platform", "offscreen", "--recover", "--recover"},
+            {"-platform", "offscreen"}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse(kFull, c.arguments);
+        ASSERT_EQ(line.action, Action::OpenWindow) << c.name << ": " << line.refusal;
+        EXPECT_TRUE(line.recoverNewest) << c.name;
+        EXPECT_EQ(line.documentToOpen, std::nullopt) << c.name;
+        std::vector<std::string> expected {"/usr/bin/glossmill"};
+        expected.insert(expected.end(), c.windowArguments.begin(), c.windowArguments.end());
+        EXPECT_EQ(line.windowArguments, expected) << c.name;
+    }
+    EXPECT_FALSE(parse(kFull, {"a.txt"}).recoverNewest);
+}
+
 TEST(CommandLineTest, helpAndVersionAnswerAsSoonAsTheyAreRead)
 {
     struct Case {
@@ -73,6 +97,11 @@ TEST(CommandLineTest, helpAndVersionAnswerAsSoonAsTheyAreRead)
             Action::ShowHelp},
         {"a mistake before help", kFull, {"--bogus", "--help"}, Action::Refuse},
         {"help as a file after --", kFull, {"--", "--help"}, Action::OpenWindow},
+        {"the recovery copies' list", kSimple, {"--recover=list"}, Action::ListRecoveryCopies},
+        {"the list before a mistake", kFull, {"--recover=list", "--bogus"},
+            Action::ListRecoveryCopies},
+        {"the list among window options", kFull, {"-style", "fusion", "--recover=list"},
+            Action::ListRecoveryCopies},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parse(c.program, c.arguments).action, c.action) << c.name;
@@ -120,6 +149,14 @@ TEST(CommandLineTest, refusesWhatNeitherItNorQtUnderstands)
             "the seed is a whole number from 0 to 18446744073709551615"},
         {"an empty seed", kFull, {"--words", "--seed="}, "the seed is a whole number"},
         {"a seed in hexadecimal", kFull, {"--words", "--seed", "0x10"}, "the seed is a whole"},
+        {"recovery in the simple edition", kSimple, {"--recover"},
+            "cannot open the newest recovery copy: this edition has no Open"},
+        {"recovery and a file", kFull, {"--recover", "a.txt"},
+            "--recover opens the newest recovery copy, not a FILE"},
+        {"recovery and the filter", kFull, {"--mash", "--recover"}, "--recover opens the window"},
+        {"recovery and a count", kFull, {"--recover", "--count=3"}, "--recover opens the window"},
+        {"recovery with another value", kFull, {"--recover=all"},
+            "--recover takes no value but 'list', not 'all'"},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse(c.program, c.arguments);
@@ -182,8 +219,14 @@ TEST(CommandLineTest, helpDescribesEachEditionsOwnOptions)
              "--version", "-style", "cutup Preferences.dat"})
         EXPECT_NE(full.find(option), std::string::npos) << option;
     const std::string simple = helpText(kSimple);
-    for (const char* option : {"--words", "--mash", "--seed", "[FILE]"})
+    for (const char* option : {"--words", "--mash", "--seed", "[FILE]", "  --recover "})
         EXPECT_EQ(simple.find(option), std::string::npos) << option;
+    for (const std::string& help : {full, simple}) {
+        for (const char* part : {"--recover=list", "$XDG_STATE_HOME/glossmill",
+                 "~/.local/state/glossmill", "GLOSSMILL_RECOVERY=off", "20 copies"})
+            EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+    EXPECT_NE(full.find("  --recover "), std::string::npos);
     EXPECT_EQ(versionText(kSimple), "glossmill-simple 7.6\n");
 }
 

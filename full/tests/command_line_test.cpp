@@ -4,6 +4,7 @@
 #include "commandline/testing/process_run.h"
 #include "engine/testing/scripted_draws.h"
 #include "textfiles/document_format.h"
+#include "textfiles/recovery_copies.h"
 #include "textfiles/testing/file_bytes.h"
 #include "textfiles/text_codec.h"
 
@@ -12,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 
 namespace glossmill::testing {
@@ -307,6 +309,73 @@ TEST(GlossmillCommandLineTest, theMashTakesItsDefaultsFromThePreferencesFileAndL
 
     EXPECT_EQ(readBytes(withFile.path(kPreferencesName)), preferences);
     EXPECT_TRUE(folderEntries(withoutFile.path()).empty());
+}
+
+// The list needs no display: one line a copy, newest first, with its path, size
+// and date; in the state folder that the environment names, or by default in
+// the home's.
+TEST(GlossmillCommandLineTest, recoverListsTheCopiesNewestFirst)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::string copies; // under the working folder
+    };
+    const Case cases[] = {
+        {"the state folder", {"XDG_STATE_HOME=<folder>/state"}, "state/glossmill"},
+        {"the home's", {}, ".local/state/glossmill"},
+        {"a relative state folder", {"XDG_STATE_HOME=state"}, ".local/state/glossmill"},
+        {"turned off, the copies still listed", {"GLOSSMILL_RECOVERY=off"},
+            ".local/state/glossmill"},
+    };
+    const auto now = std::chrono::system_clock::now();
+    const std::string date = R"(\t\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\n)";
+    for (const Case& c : cases) {
+        const TemporaryFolder folder;
+        std::vector<std::string> environment;
+        for (const std::string& variable : c.environment)
+            environment.push_back(
+                std::regex_replace(variable, std::regex("<folder>"), folder.path()));
+        const ProcessStart start {
+            .arguments = {"--recover=list"}, .folder = folder.path(), .environment = environment};
+
+        const ProcessRun none = runToEnd(kProgram, start);
+        EXPECT_EQ(none.exitStatus, 0) << c.name << ": " << none.errors;
+        EXPECT_EQ(none.output, "") << c.name;
+
+        const RecoveryCopies copies(folder.path(c.copies));
+        ASSERT_TRUE(copies.keep("older", now).ok()) << c.name;
+        ASSERT_TRUE(copies.keep("the newest", now + std::chrono::seconds(1)).ok()) << c.name;
+        const std::vector<RecoveryCopy> kept = copies.list();
+        const ProcessRun listed = runToEnd(kProgram, start);
+        EXPECT_EQ(listed.exitStatus, 0) << c.name << ": " << listed.errors;
+        EXPECT_EQ(listed.errors, "") << c.name;
+        EXPECT_TRUE(std::regex_match(listed.output,
+            std::regex(kept[0].path + "\\t10" + date + kept[1].path + "\\t5" + date)))
+            << c.name << ": " << listed.output;
+    }
+}
+
+TEST(GlossmillCommandLineTest, recoverWithNothingKeptSaysSoAndOpensNoWindow)
+{
+    const TemporaryFolder folder;
+    const ProcessRun nothing = runToEnd(kProgram,
+        {.arguments = {"--recover"},
+            .folder = folder.path(),
+            .environment = {"XDG_STATE_HOME=" + folder.path("state")}});
+    EXPECT_EQ(nothing.exitStatus, 1);
+    EXPECT_EQ(nothing.output, "");
+    EXPECT_EQ(nothing.errors,
+        "glossmill: no recovery copy is kept in " + folder.path("state/glossmill\n"));
+
+    // No home: there is no folder to look in.
+    const ProcessRun homeless = runToEnd(kProgram, {.arguments = {"--recover"}});
+    EXPECT_EQ(homeless.exitStatus, 1);
+    EXPECT_EQ(homeless.errors,
+        "glossmill: no folder for recovery copies: neither XDG_STATE_HOME nor HOME is an "
+        "absolute path\n");
+
+    EXPECT_FALSE(std::filesystem::exists(folder.path(kPreferencesName)));
 }
 
 // Qt's options reach the window: with no display and no platform in the

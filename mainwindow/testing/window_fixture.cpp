@@ -44,6 +44,7 @@ void writeBytes(const QString& path, std::string_view bytes)
 void WindowFixture::SetUp()
 {
     ASSERT_TRUE(m_folder.isValid());
+    ASSERT_TRUE(m_stateFolder.isValid());
     m_previousFolder = QDir::currentPath();
     QDir::setCurrent(m_folder.path());
 }
@@ -64,8 +65,8 @@ MainWindow& WindowFixture::open(
 {
     m_window.reset();
     m_state = std::make_unique<ProgramState>(std::move(generator));
-    m_window = std::make_unique<MainWindow>(
-        edition, *m_state, WindowServices {m_processEnd, messages, &dialog, std::move(clock)});
+    m_window = std::make_unique<MainWindow>(edition, *m_state,
+        WindowServices {m_processEnd, messages, &dialog, std::move(clock), &m_recoveryCopies});
     return *m_window;
 }
 

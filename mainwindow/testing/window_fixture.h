@@ -1,6 +1,7 @@
 // Test support for the main window: a window of any edition in a temporary
 // working folder, with scripted draws, a scripted file dialog, a message box
-// that records what it shows and an end of the process that only counts.
+// that records what it shows, an end of the process that only counts and its
+// recovery copies in a temporary folder of their own.
 #pragma once
 
 #include "mainwindow/edition.h"
@@ -8,6 +9,7 @@
 #include "mainwindow/process_end.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/window_services.h"
+#include "textfiles/recovery_copies.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -94,6 +96,8 @@ protected:
     MainWindow& showActive(const Edition& edition);
 
     QString path(const QString& name) const { return m_folder.filePath(name); }
+    // Where the window keeps its recovery copies: nothing is there at first.
+    const RecoveryCopies& recoveryCopies() const { return m_recoveryCopies; }
     MainWindow& window() { return *m_window; }
     ProgramState& state() { return *m_state; }
     int endings() const { return m_processEnd.count(); }
@@ -113,6 +117,9 @@ protected:
 
 private:
     QTemporaryDir m_folder;
+    QTemporaryDir m_stateFolder;
+    RecoveryCopies m_recoveryCopies {
+        m_stateFolder.filePath(QStringLiteral("glossmill")).toStdString()};
     QString m_previousFolder;
     RecordingProcessEnd m_processEnd;
     std::unique_ptr<ProgramState> m_state;

@@ -1,6 +1,7 @@
 // The programs on an X display of their own: how they end there (the display
-// taken away, a clipboard to hand over, a warning box open, a file-size limit)
-// and how the document box meets a window manager's frame.
+// taken away, a clipboard to hand over, a warning box open, a file-size limit,
+// a typed text to keep in a recovery copy), how the document box meets a window
+// manager's frame, and how a recovery copy opens again.
 #include "program_runs.h"
 #include "x_display.h"
 
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,6 +24,17 @@ std::string g_program;
 
 const std::string kPreferences = "cutup Preferences.dat";
 const std::string kSavedLayout = " 47  23 a\r\n";
+const std::string kQuickSave = "file 1.txt ";
+
+// What each file in the folder holds.
+std::vector<std::string> copiesIn(const std::string& folder)
+{
+    std::vector<std::string> copies;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
+        copies.push_back(readBytes(entry.path()).value_or(""));
+    return copies;
+}
 
 constexpr xcb_keysym_t kKeyA = 0x61;
 constexpr xcb_keysym_t kKeyC = 0x63;
@@ -41,6 +54,19 @@ protected:
         launch.folder = m_folder.path();
         launch.display = m_display.name();
         return m_run.emplace(g_program, launch);
+    }
+
+    // Types text in place of the document's, then copies it: once the program
+    // owns the clipboard it has taken every key before.
+    void typeInPlaceOfTheText(xcb_window_t window, const std::string& text)
+    {
+        m_client.focus(window);
+        m_client.typeKey(window, XCB_MOD_MASK_CONTROL, kKeyA);
+        for (const char letter : text)
+            m_client.typeKey(window, 0, static_cast<xcb_keysym_t>(letter));
+        m_client.typeKey(window, XCB_MOD_MASK_CONTROL, kKeyA);
+        m_client.typeKey(window, XCB_MOD_MASK_CONTROL, kKeyC);
+        ASSERT_TRUE(waitUntil([&] { return m_client.selectionOwner("CLIPBOARD") != XCB_NONE; }));
     }
 
     // The program's first window, once it has the given number of them.
@@ -96,6 +122,87 @@ TEST_F(OnDisplayTest, textCopiedFromTheDocumentOutlivesTheProgramInTheClipboardM
     EXPECT_EQ(saved, "copied") << "nullopt: the program asked no clipboard manager to save";
     EXPECT_EQ(m_run->waitForEnd(), "exit status 0");
     EXPECT_EQ(readBytes(m_folder.path(kPreferences)), kSavedLayout);
+}
+
+// What was typed and never saved survives a signal, or the loss of the display,
+// in a recovery copy.
+TEST_F(OnDisplayTest, aSignalKeepsATypedTextInARecoveryCopy)
+{
+    const TemporaryFolder state;
+    Launch launch;
+    launch.environment = {"XDG_STATE_HOME=" + state.path()};
+    start(launch);
+    typeInPlaceOfTheText(waitForWindows(1), "kept");
+
+    m_run->signal(SIGTERM);
+
+    EXPECT_EQ(m_run->waitForEnd(), "exit status 0");
+    EXPECT_EQ(readBytes(m_folder.path(kPreferences)), kSavedLayout);
+    EXPECT_EQ(copiesIn(state.path("glossmill")), std::vector<std::string> {"kept"});
+}
+
+TEST_F(OnDisplayTest, losingTheDisplayKeepsATypedTextInARecoveryCopy)
+{
+    Launch launch;
+    launch.leaksChecked = false;
+    start(launch);
+    typeInPlaceOfTheText(waitForWindows(1), "kept");
+
+    m_display.end();
+
+    EXPECT_THAT(m_run->waitForEnd(), ::testing::StartsWith("exit status"));
+    EXPECT_EQ(copiesIn(m_folder.path(".local/state/glossmill")), std::vector<std::string> {"kept"});
+}
+
+// A file where the folder of the copies should be: the end is as it always is.
+TEST_F(OnDisplayTest, aRecoveryCopyThatCannotBeWrittenChangesNothingOfTheEnd)
+{
+    const TemporaryFolder state;
+    writeBytes(state.path("glossmill"), "in the way");
+    Launch launch;
+    launch.environment = {"XDG_STATE_HOME=" + state.path()};
+    start(launch);
+    typeInPlaceOfTheText(waitForWindows(1), "lost");
+
+    m_run->signal(SIGTERM);
+
+    EXPECT_EQ(m_run->waitForEnd(), "exit status 0");
+    EXPECT_EQ(readBytes(m_folder.path(kPreferences)), kSavedLayout);
+    EXPECT_EQ(m_watch.writes(kPreferences), 2);
+}
+
+// --recover opens the newest copy, from the home's state folder by default; a
+// Save then writes the quick-save file, not the copy, and with the text saved
+// the end keeps no new copy. The simple edition, which has no Open, refuses it
+// before any window.
+TEST_F(OnDisplayTest, recoverOpensTheNewestCopyAsATextWithNoFileOfItsOwn)
+{
+    const std::string copies = m_folder.path(".local/state/glossmill");
+    std::filesystem::create_directories(copies);
+    const std::string older = copies + "/2026-12-13T10-41-36.123Z.txt";
+    const std::string newest = copies + "/2026-12-13T10-41-37.000Z.txt";
+    writeBytes(older, "older");
+    writeBytes(newest, "the newest\r\ntext");
+    Launch launch;
+    launch.arguments = {"--recover"};
+    start(launch);
+    if (g_program.ends_with("-simple")) {
+        EXPECT_EQ(m_run->waitForEnd(), "exit status 2");
+        return;
+    }
+    const xcb_window_t window = waitForWindows(1);
+    m_client.focus(window);
+    m_client.typeKey(window, XCB_MOD_MASK_CONTROL, kKeyS);
+
+    ASSERT_TRUE(m_watch.waitForWrite(kQuickSave));
+    EXPECT_EQ(readBytes(m_folder.path(kQuickSave)), "\"the newest\r\ntext\"\r\n");
+    m_run->signal(SIGTERM);
+    EXPECT_EQ(m_run->waitForEnd(), "exit status 0");
+    EXPECT_EQ(readBytes(newest), "the newest\r\ntext");
+    EXPECT_EQ(readBytes(older), "older");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(copies),
+                  std::filesystem::directory_iterator()),
+        2);
 }
 
 // ulimit -f 0, as batch and shared machines set it: no file can be written.

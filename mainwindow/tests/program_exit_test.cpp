@@ -1,6 +1,7 @@
 // The programs ended from outside as a desktop or a shell ends them, each started
 // in an empty folder: its way out must run, with status 0, and write the
-// preferences file once (it is created at start, so that makes two writes).
+// preferences file once (it is created at start, so that makes two writes). The
+// text is as the program started, so no recovery copy is kept.
 #include "program_runs.h"
 
 #include "textfiles/testing/file_bytes.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -60,6 +62,7 @@ TEST_P(ExitOnSignalTest, endsThroughTheExitPathAndSavesThePreferencesOnce)
     EXPECT_EQ(run.waitForEnd(), "exit status 0");
     EXPECT_EQ(readBytes(folder.path(kPreferences)), kSavedLayout);
     EXPECT_EQ(watch.writes(kPreferences), 2);
+    EXPECT_FALSE(std::filesystem::exists(folder.path(".local/state/glossmill")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ExitOnSignalTest,

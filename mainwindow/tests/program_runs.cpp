@@ -19,35 +19,47 @@ extern char** environ;
 namespace glossmill::testing {
 namespace {
 
-// What lets a program reach a display or picks its platform: only the launch
-// decides these.
-constexpr std::string_view kDisplayVariables[]
-    = {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "XDG_SESSION_TYPE="};
+// What lets a program reach a display or picks its platform, or keeps something
+// for the user in the real home: only the launch decides these.
+constexpr std::string_view kDecidedVariables[] = {"QT_QPA_PLATFORM=", "DISPLAY=",
+    "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "XDG_SESSION_TYPE=", "XDG_STATE_HOME="};
+
+// Whether one of the NAME=value entries sets the variable of entry.
+bool setsVariable(const std::vector<std::string>& variables, const std::string& entry)
+{
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    return std::any_of(variables.begin(), variables.end(),
+        [&name](const std::string& variable) { return variable.rfind(name, 0) == 0; });
+}
 
 std::vector<std::string> programEnvironment(const Launch& launch)
 {
     const bool onWayland = !launch.waylandDisplay.empty();
+    std::vector<std::string> own = launch.environment;
+    if (!setsVariable(own, "HOME="))
+        own.push_back("HOME=" + std::filesystem::absolute(launch.folder).string());
+    if (onWayland) {
+        // As a desktop's Wayland session starts its programs: Qt picks Wayland.
+        own.push_back("XDG_SESSION_TYPE=wayland");
+        own.push_back("WAYLAND_DISPLAY=" + launch.waylandDisplay);
+        own.push_back("XDG_RUNTIME_DIR=" + launch.runtimeFolder);
+    } else if (launch.display.empty()) {
+        own.push_back("QT_QPA_PLATFORM=offscreen");
+    } else {
+        own.push_back("QT_QPA_PLATFORM=xcb");
+    }
+    if (!launch.display.empty())
+        own.push_back("DISPLAY=" + launch.display);
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
-        const bool decidedHere = (onWayland && variable.starts_with("XDG_RUNTIME_DIR="))
-            || std::any_of(std::begin(kDisplayVariables), std::end(kDisplayVariables),
+        const bool decidedHere = setsVariable(own, variable)
+            || std::any_of(std::begin(kDecidedVariables), std::end(kDecidedVariables),
                 [&](std::string_view name) { return variable.starts_with(name); });
         if (!decidedHere)
             variables.push_back(variable);
     }
-    if (onWayland) {
-        // As a desktop's Wayland session starts its programs: Qt picks Wayland.
-        variables.push_back("XDG_SESSION_TYPE=wayland");
-        variables.push_back("WAYLAND_DISPLAY=" + launch.waylandDisplay);
-        variables.push_back("XDG_RUNTIME_DIR=" + launch.runtimeFolder);
-    } else if (launch.display.empty()) {
-        variables.push_back("QT_QPA_PLATFORM=offscreen");
-    } else {
-        variables.push_back("QT_QPA_PLATFORM=xcb");
-    }
-    if (!launch.display.empty())
-        variables.push_back("DISPLAY=" + launch.display);
+    variables.insert(variables.end(), own.begin(), own.end());
     for (std::string& variable : variables) {
         if (variable.rfind("ASAN_OPTIONS=", 0) != 0)
             continue;
@@ -79,6 +91,7 @@ ProgramRun::ProgramRun(const std::string& program, const Launch& launch)
     std::vector<char*> envp = pointers(environment);
     // The program starts in another folder.
     std::vector<std::string> arguments {std::filesystem::absolute(program).string()};
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<char*> argv = pointers(arguments);
     sigset_t blocked;
     sigemptyset(&blocked);

@@ -1,6 +1,8 @@
 // Test support for running the real programs as the desktop runs them: started
 // in a folder of their own with what a launcher may hand down (blocked signals,
-// a file-size limit), watched while they write, signalled and waited for.
+// a file-size limit), watched while they write, signalled and waited for. That
+// folder is their home too, so that nothing they keep for the user (recovery
+// copies) reaches the real one.
 #pragma once
 
 #include <sys/resource.h>
@@ -20,6 +22,10 @@ inline constexpr std::chrono::seconds kPatience {60};
 
 struct Launch {
     std::string folder;
+    std::vector<std::string> arguments; // after the program's name
+    // NAME=value, in place of the variable that the test has: XDG_STATE_HOME,
+    // for one (HOME is the folder, and the test's own XDG_STATE_HOME is dropped).
+    std::vector<std::string> environment;
     // Blocked when the program starts; a signal sent to it early stays pending.
     std::vector<int> blockedSignals;
     std::optional<rlim_t> fileSizeLimit;

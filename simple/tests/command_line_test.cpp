@@ -1,6 +1,7 @@
-// The glossmill-simple program started from a shell: --help and --version with
-// no display to reach, a file refused (it has no Open), Qt's own options
-// reaching the window, and no window where there is no display.
+// The glossmill-simple program started from a shell: --help, --version and the
+// list of recovery copies with no display to reach, a file and --recover
+// refused (it has no Open), Qt's own options reaching the window, and no window
+// where there is no display.
 #include "commandline/testing/process_run.h"
 #include "textfiles/testing/file_bytes.h"
 
@@ -41,6 +42,9 @@ TEST(SimpleCommandLineTest, refusesAFileAndTheFilterBeforeAnyWindow)
         {"a file among Qt's options", {"-platform", "offscreen", "draft.txt"},
             "glossmill-simple: cannot open 'draft.txt'"},
         {"the filter", {"--words"}, "glossmill-simple: unknown option '--words'"},
+        {"the newest recovery copy", {"--recover"},
+            "glossmill-simple: cannot open the newest recovery copy: this edition has no Open; "
+            "glossmill --recover opens it"},
         {"an unknown option", {"--bogus"}, "glossmill-simple: unknown option '--bogus'"},
     };
     for (const Case& c : cases) {
@@ -55,6 +59,19 @@ TEST(SimpleCommandLineTest, refusesAFileAndTheFilterBeforeAnyWindow)
         // No window came up: it would have created the preferences file.
         EXPECT_FALSE(std::filesystem::exists(folder.path("cutup Preferences.dat"))) << c.name;
     }
+}
+
+TEST(SimpleCommandLineTest, listsTheRecoveryCopies)
+{
+    const TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path(".local/state/glossmill"));
+    const std::string copy = folder.path(".local/state/glossmill/2026-12-13T10-41-36.123Z.txt");
+    writeBytes(copy, "kept");
+    const ProcessRun listed
+        = runToEnd(kProgram, {.arguments = {"--recover=list"}, .folder = folder.path()});
+    EXPECT_EQ(listed.exitStatus, 0) << listed.errors;
+    EXPECT_TRUE(listed.output.starts_with(copy + "\t4\t")) << listed.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.path("cutup Preferences.dat")));
 }
 
 // With no display and no platform in the environment, the window comes up

@@ -8,6 +8,8 @@
 #include "simple/simple_edition.h"
 #include "textfiles/document_format.h"
 #include "textfiles/preferences_format.h"
+#include "textfiles/testing/file_bytes.h"
+#include "textfiles/text_codec.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -153,6 +155,26 @@ TEST_F(SimpleWindowTest, readsAndWritesTheSharedPreferencesFile)
     window().settingsWindow().window().ratioBox()->setText(QStringLiteral("6"));
     window().savePreferencesAndQuit();
     EXPECT_EQ(readBytes(path(QStringLiteral("cutup Preferences.dat"))), savedLayout({12, 6, "z"}));
+}
+
+// The quick save is this edition's save: what it wrote needs no recovery copy,
+// what was typed after it does.
+TEST_F(SimpleWindowTest, keepsARecoveryCopyOfWhatTheQuickSaveHasNotSaved)
+{
+    open(simpleEdition());
+    QTest::keyClicks(&window().documentBox(), QStringLiteral("saved"));
+    click("cmdSave");
+    window().savePreferencesAndQuit();
+    EXPECT_TRUE(recoveryCopies().list().empty());
+
+    open(simpleEdition());
+    click("cmdSave");
+    QTest::keyClicks(&window().documentBox(), QStringLiteral("typed after"));
+    const std::string typed = toUtf8(window().documentBox().exactText());
+    window().savePreferencesAndQuit();
+    const std::vector<RecoveryCopy> copies = recoveryCopies().list();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(testing::readBytes(copies.front().path), typed);
 }
 
 } // namespace
