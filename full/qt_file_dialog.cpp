@@ -10,7 +10,6 @@
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QSettings>
-#include <QShowEvent>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
 
@@ -49,35 +48,6 @@ QString qtPattern(QString pattern)
         pattern += QStringLiteral("[!!-~]");
     return pattern;
 }
-
-} // namespace
-
-// "Text Files(*.txt)" showing "*.txt;*.txt " becomes
-// "Text Files(*.txt) (*.txt *.txt[!!-~])".
-QStringList qtNameFilters(const std::vector<FileFilter>& filters)
-{
-    QStringList names;
-    for (const FileFilter& filter : filters) {
-        QStringList patterns;
-        for (const QString& pattern : filter.pattern.split(u';', Qt::SkipEmptyParts))
-            patterns << qtPattern(pattern);
-        names << filter.label + QStringLiteral(" (") + patterns.join(u' ') + u')';
-    }
-    return names;
-}
-
-std::optional<QString> QtFileDialog::chooseOpen(const std::vector<FileFilter>& filters)
-{
-    return show(false, filters, QString());
-}
-
-std::optional<QString> QtFileDialog::chooseSave(
-    const std::vector<FileFilter>& filters, const QString& proposedName)
-{
-    return show(true, filters, proposedName);
-}
-
-namespace {
 
 // How wide a cell of the view must be to show text whole.
 int cellWidth(const QTreeView& view, const QString& text)
@@ -157,6 +127,7 @@ protected:
         if (missing > 0)
             m_dialog.resize(std::max(m_dialog.width(), std::min(m_dialog.width() + missing, room)),
                 m_dialog.height());
+        m_dialog.removeEventFilter(this);
         deleteLater();
         return false;
     }
@@ -199,6 +170,31 @@ void saveLayout(const QFileDialog& dialog)
 }
 
 } // namespace
+
+// "Text Files(*.txt)" showing "*.txt;*.txt " becomes
+// "Text Files(*.txt) (*.txt *.txt[!!-~])".
+QStringList qtNameFilters(const std::vector<FileFilter>& filters)
+{
+    QStringList names;
+    for (const FileFilter& filter : filters) {
+        QStringList patterns;
+        for (const QString& pattern : filter.pattern.split(u';', Qt::SkipEmptyParts))
+            patterns << qtPattern(pattern);
+        names << filter.label + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return names;
+}
+
+std::optional<QString> QtFileDialog::chooseOpen(const std::vector<FileFilter>& filters)
+{
+    return show(false, filters, QString());
+}
+
+std::optional<QString> QtFileDialog::chooseSave(
+    const std::vector<FileFilter>& filters, const QString& proposedName)
+{
+    return show(true, filters, proposedName);
+}
 
 std::optional<QString> QtFileDialog::show(
     bool forSaving, const std::vector<FileFilter>& filters, const QString& proposedName)
