@@ -73,6 +73,8 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     createDocumentBox();
     createMenus();
     createPictureKeys();
+    // Every key of the window works in the settings window too.
+    m_settingsWindow.shareKeys(findChildren<QAction*>());
     acceptFileDrops();
     new AltKeyFilter(this);
     m_files = std::make_unique<DocumentFiles>(

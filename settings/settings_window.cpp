@@ -8,15 +8,22 @@
 #include "textfiles/number_text.h"
 #include "textfiles/settings.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QValidator>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <limits>
@@ -30,6 +37,52 @@ const QColor kLabelText(255, 0, 0);
 const QColor kBoxText(0, 255, 0);
 // Behind a number box whose text converts out of range.
 const QColor kOutOfRangeBackground(128, 0, 0);
+
+// Where the window was designed to open on the screen, in twips.
+constexpr int kDesignedLeft = 5490;
+constexpr int kDesignedTop = 6495;
+// Room for the window manager's frame, which is not known before the window is
+// first shown: its borders together, and its title bar.
+constexpr int kFrameAllowance = 16;
+constexpr int kTitleAllowance = 32;
+
+// A single-line box with the sunken edge of a classic text box. The style's own
+// frame takes the colour of the box's ground, so that on the black window a black
+// box would not show as a field at all.
+class EdgedBox final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        qDrawWinPanel(&painter, rect(), palette(), true);
+    }
+};
+
+// A plain top-level widget reaches assistive technology as a "filler", which a
+// screen reader does not announce; this window is a dialog to its users.
+QAccessibleInterface* accessibleSettingsWindow(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(SettingsWindow::staticMetaObject.className())
+        && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+    return nullptr;
+}
+
+// The frame's top-left corner for a window of `size`: `designed`, moved as little
+// as it takes for the window and a frame around it to lie inside `available`,
+// and to its top-left corner where the screen is smaller than that.
+QPoint placeInside(const QRect& available, QPoint designed, QSize size)
+{
+    const QSize outer = size + QSize(kFrameAllowance, kFrameAllowance + kTitleAllowance);
+    const int right = available.x() + available.width() - outer.width();
+    const int bottom = available.y() + available.height() - outer.height();
+    return {std::max(available.x(), std::min(designed.x(), right)),
+        std::max(available.y(), std::min(designed.y(), bottom))};
+}
 
 QLabel* makeLabel(
     QWidget& parent, const char* name, const QString& text, Qt::Alignment alignment, QRect geometry)
@@ -50,7 +103,7 @@ QLabel* makeLabel(
 QLineEdit* makeBox(
     QWidget& parent, const char* name, const QString& text, int systemColourIndex, QRect geometry)
 {
-    auto* box = new QLineEdit(text, &parent);
+    auto* box = new EdgedBox(text, &parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
     box->setFont(ui::sansSerifFont(13.5));
@@ -80,6 +133,10 @@ void showRange(QLineEdit& box, const BoxNumber& number)
 SettingsWindow::SettingsWindow(Settings& settings)
     : m_settings(settings)
 {
+    // Qt keeps factories for the whole process; one registration serves every window.
+    static const bool accessibleAsDialog
+        = (QAccessible::installFactory(&accessibleSettingsWindow), true);
+    Q_UNUSED(accessibleAsDialog);
     setObjectName(QStringLiteral("frmSettings"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Options and Settings"));
@@ -129,14 +186,18 @@ void SettingsWindow::createControls()
 }
 
 // The button's text is in the system's font, which may be larger than the
-// button was designed for.
+// button was designed for. It keeps the margin that the style gives a button's
+// text all round, so that it never runs into the button's edge.
 void SettingsWindow::fitBackButtonText()
 {
     QStyleOptionButton option;
     option.initFrom(m_backButton);
     option.text = m_backButton->text();
-    const QRect inside = m_backButton->style()->subElementRect(
-        QStyle::SE_PushButtonContents, &option, m_backButton);
+    const QStyle& style = *m_backButton->style();
+    const QRect contents
+        = style.subElementRect(QStyle::SE_PushButtonContents, &option, m_backButton);
+    const int margin = style.pixelMetric(QStyle::PM_ButtonMargin, &option, m_backButton) / 2;
+    const QRect inside = contents.adjusted(margin, margin, -margin, -margin);
     m_backButton->setFont(
         ui::fittedToSize(QApplication::font(m_backButton), option.text, inside.size()));
 }
@@ -199,6 +260,15 @@ void SettingsWindow::changeEvent(QEvent* event)
         fitBackButtonText();
 }
 
+void SettingsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 std::int16_t SettingsWindow::readNumberBox(QLineEdit& box)
 {
     const BoxNumber number = boxNumberFromText(box.text().toStdString());
@@ -227,6 +297,7 @@ SettingsWindow& SettingsWindowHost::window()
                 m_showMainWindow();
         });
         QObject::connect(window, &SettingsWindow::closed, window, [this] { m_window.clear(); });
+        window->addActions(m_sharedKeys);
         m_window = window;
     }
     return *m_window;
@@ -235,6 +306,9 @@ SettingsWindow& SettingsWindowHost::window()
 void SettingsWindowHost::show()
 {
     SettingsWindow& settingsWindow = window();
+    // Once for each window: hidden and shown again, it stays where it was put.
+    if (!settingsWindow.testAttribute(Qt::WA_Moved))
+        placeOnScreen(settingsWindow);
     settingsWindow.show();
     settingsWindow.raise();
     settingsWindow.activateWindow();
@@ -243,6 +317,26 @@ void SettingsWindowHost::show()
 void SettingsWindowHost::readSettingsBoxes()
 {
     window().readSettingsBoxes();
+}
+
+void SettingsWindowHost::shareKeys(const QList<QAction*>& actions)
+{
+    for (QAction* action : actions) {
+        if (action->shortcuts().isEmpty() || m_sharedKeys.contains(action))
+            continue;
+        m_sharedKeys << action;
+        if (m_window)
+            m_window->addAction(action);
+    }
+}
+
+void SettingsWindowHost::placeOnScreen(SettingsWindow& settingsWindow)
+{
+    const QRect screen = settingsWindow.screen()->geometry();
+    const QPoint designed
+        = screen.topLeft() + ui::pixelRect(kDesignedLeft, kDesignedTop, 0, 0).topLeft();
+    settingsWindow.move(
+        placeInside(settingsWindow.screen()->availableGeometry(), designed, settingsWindow.size()));
 }
 
 } // namespace glossmill

@@ -5,21 +5,27 @@
 //
 // SettingsWindow is a plain view on the Settings record: when it is created it fills
 // the three boxes from the record, and every change of a box, typed or set by the program,
-// writes the box's value straight back. It keeps no state of its own.
+// writes the box's value straight back. It keeps no state of its own. Esc closes it
+// as its close box does, and assistive technology sees it as a dialog.
 //
 // SettingsWindowHost owns the window of the run. The window is created hidden on
 // the first access (filled from the record before the access returns), is hidden again by
 // its cmdBack button and is destroyed by its close box; the next access then
 // creates a fresh one that shows the record's values again. The record
-// belongs to the caller and outlives the host.
+// belongs to the caller and outlives the host. Each window opens at its designed
+// place on the screen, moved as far as it takes for the window and its frame to
+// lie inside the screen's available area, and takes the keys of the commands
+// shared with it.
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,6 +61,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();
@@ -92,11 +99,18 @@ public:
     void show();
     // What the mash click does before it runs: see SettingsWindow::readSettingsBoxes.
     void readSettingsBoxes();
+    // Commands of another window whose keys also work while the settings window
+    // has the focus; they act where they always act. Those without keys are
+    // left out. The actions must outlive the host.
+    void shareKeys(const QList<QAction*>& actions);
 
 private:
+    void placeOnScreen(SettingsWindow& settingsWindow);
+
     Settings& m_settings;
     std::function<void()> m_showMainWindow;
     QPointer<SettingsWindow> m_window;
+    QList<QAction*> m_sharedKeys;
 };
 
 } // namespace glossmill

@@ -34,7 +34,7 @@ std::vector<double> introDraws()
 
 // The headless platform follows the Windows key bindings, as some desktop
 // themes do, under which a text box would take Alt+Backspace for Undo.
-TEST_F(FullDesktopTest, everyCommandRunsByKeyFromEitherBox)
+TEST_F(FullDesktopTest, everyCommandRunsByKeyFromEitherBoxAndFromTheSettingsWindow)
 {
     writeBytes(path(QStringLiteral("in.txt")), "opened text");
     struct Row {
@@ -43,6 +43,7 @@ TEST_F(FullDesktopTest, everyCommandRunsByKeyFromEitherBox)
         std::function<void()> arrange;
         std::function<bool()> ran;
     };
+    int endingsBefore = 0;
     const Row rows[] = {
         {"F5 cuts up by whole words", QKeySequence(Qt::Key_F5), {},
             [&] { return state().cutUp.passIndex == 14; }},
@@ -59,8 +60,12 @@ TEST_F(FullDesktopTest, everyCommandRunsByKeyFromEitherBox)
         {"Ctrl+Shift+S saves as", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
             [&] { dialog.answers.push_back(path(QStringLiteral("out.txt"))); },
             [&] { return QFile::exists(path(QStringLiteral("out.txt"))); }},
+        {"Ctrl+N empties the text", QKeySequence(Qt::CTRL | Qt::Key_N), {},
+            [&] { return window().documentBox().exactText().empty(); }},
+        {"Ctrl+Q exits", QKeySequence(Qt::CTRL | Qt::Key_Q), {},
+            [&] { return endings() == endingsBefore + 1; }},
     };
-    for (const char* focus : {"txtInput", "txtCutNumber"}) {
+    for (const char* focus : {"txtInput", "txtCutNumber", "the settings window"}) {
         for (const Row& row : rows) {
             QFile::remove(path(kQuickSaveName));
             QFile::remove(path(QStringLiteral("out.txt")));
@@ -69,10 +74,11 @@ TEST_F(FullDesktopTest, everyCommandRunsByKeyFromEitherBox)
             window().show();
             window().activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-            auto& box = child<QWidget>(focus);
+            QWidget& box = focusIn(focus);
             box.setFocus();
             if (row.arrange)
                 row.arrange();
+            endingsBefore = endings();
             QTest::keySequence(&box, row.key);
             EXPECT_TRUE(row.ran()) << row.name << ", focus in " << focus;
         }
@@ -239,7 +245,8 @@ TEST_F(FullDesktopTest, aFileDroppedOnTheSettingsWindowChangesNothing)
 }
 
 // Also run on a 1024x768 screen at the scale factors 1.5 and 2, where the
-// designed window is wider than the screen.
+// designed window is wider than the screen, and on a 1600x1200 screen at 2,
+// where the settings window's designed place is below the screen's bottom.
 TEST_F(FullDesktopTest, startsOnTheScreenWithEveryControlShowing)
 {
     MainWindow& w = open(fullEdition());
@@ -250,7 +257,10 @@ TEST_F(FullDesktopTest, startsOnTheScreenWithEveryControlShowing)
     w.settingsWindow().show();
     QWidget& settings = w.settingsWindow().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
-    EXPECT_TRUE(settings.screen()->availableGeometry().contains(settings.frameGeometry()));
+    // With room for a window manager's title bar and borders, which the
+    // headless platform does not draw.
+    const QRect framed(settings.pos(), settings.size() + QSize(16, 48));
+    EXPECT_TRUE(settings.screen()->availableGeometry().contains(framed));
 }
 
 } // namespace

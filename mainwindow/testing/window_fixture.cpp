@@ -1,7 +1,10 @@
 #include "mainwindow/testing/window_fixture.h"
 
 #include "engine/testing/scripted_draws.h"
+#include "settings/settings_window.h"
 #include "textfiles/testing/file_bytes.h"
+
+#include <QLineEdit>
 
 namespace glossmill::testing {
 
@@ -87,6 +90,16 @@ void WindowFixture::click(const char* pictureName)
 void WindowFixture::trigger(const char* actionName)
 {
     child<QAction>(actionName).trigger();
+}
+
+QWidget& WindowFixture::focusIn(const char* where)
+{
+    if (std::string_view(where) != "the settings window")
+        return child<QWidget>(where);
+    m_window->settingsWindow().show();
+    SettingsWindow& settings = m_window->settingsWindow().window();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&settings));
+    return *settings.mashCountBox();
 }
 
 } // namespace glossmill::testing

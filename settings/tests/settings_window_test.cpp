@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -364,6 +367,140 @@ TEST_F(SettingsWindowTest, firstShowFocusesTheMashCountBoxAndTabFollowsTheDesign
     }
 }
 
+TEST_F(SettingsWindowTest, escapeClosesTheWindowAsItsCloseBoxDoesWhereverTheFocusIs)
+{
+    for (const char* focus : {"txtCutNumber", "txtSpace", "txtLength", "cmdBack"}) {
+        SettingsWindow& window = shown();
+        clear(window.mashCountBox());
+        QTest::keyClicks(window.mashCountBox(), QStringLiteral("21"));
+        auto* target = window.findChild<QWidget*>(QString::fromLatin1(focus));
+        ASSERT_NE(target, nullptr) << focus;
+        target->setFocus();
+
+        QTest::keyClick(target, Qt::Key_Escape);
+
+        destroyClosedWindows();
+        EXPECT_FALSE(testing::isSettingsWindowLoaded()) << focus;
+        EXPECT_EQ(m_mainWindowShown, 0) << focus;
+        EXPECT_EQ(m_settings.mashCount, 21) << focus;
+    }
+}
+
+TEST_F(SettingsWindowTest, assistiveTechnologySeesADialogNamedByItsTitle)
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&shown());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Options and Settings"));
+}
+
+// Stands in for the main window: commands with keys, one without.
+struct OtherWindow {
+    QWidget widget;
+    QAction save {QStringLiteral("Save")};
+    QAction mash {QStringLiteral("Mash")};
+    QAction info {QStringLiteral("Info")};
+
+    OtherWindow()
+    {
+        save.setShortcut(QKeySequence::Save);
+        mash.setShortcut(Qt::Key_F6);
+        widget.addActions({&save, &mash, &info});
+    }
+};
+
+TEST_F(SettingsWindowTest, sharedKeysWorkWhileTheWindowHasTheFocus)
+{
+    OtherWindow other;
+    QSignalSpy saved(&other.save, &QAction::triggered);
+    QSignalSpy mashed(&other.mash, &QAction::triggered);
+    m_host.window(); // loaded before the keys are shared, as at the program's start
+    m_host.shareKeys({&other.save, &other.mash, &other.info});
+    EXPECT_FALSE(m_host.window().actions().contains(&other.info));
+
+    for (int round = 0; round < 2; ++round) {
+        SettingsWindow& window = shown();
+        for (QWidget* focus : std::vector<QWidget*> {window.mashCountBox(), window.ratioBox(),
+                 window.symbolBox(), window.backButton()}) {
+            const std::string where
+                = focus->objectName().toStdString() + ", round " + std::to_string(round);
+            const QString text = window.mashCountBox()->text();
+            focus->setFocus();
+            saved.clear();
+            mashed.clear();
+            QTest::keySequence(focus, QKeySequence::Save);
+            QTest::keyClick(focus, Qt::Key_F6);
+            EXPECT_EQ(saved.count(), 1) << where;
+            EXPECT_EQ(mashed.count(), 1) << where;
+            EXPECT_EQ(window.mashCountBox()->text(), text) << where;
+        }
+        // A window loaded again after its close box takes the keys as well.
+        window.close();
+        destroyClosedWindows();
+    }
+}
+
+// The window manager's frame is not known before the window shows: a title bar
+// and borders as large as most draw.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 48;
+
+TEST_F(SettingsWindowTest, opensAtItsDesignedPlaceMovedOnlyAsFarAsTheScreenNeeds)
+{
+    SettingsWindow& window = shown();
+    const QRect available = window.screen()->availableGeometry();
+    const QPoint designed(366, 433);
+    const QRect outer(window.pos(), window.size() + QSize(kFrameWidth, kFrameHeight));
+
+    EXPECT_TRUE(available.contains(outer)) << available.height() << " " << outer.bottom();
+    if (designed.x() + outer.width() <= available.right() + 1) {
+        EXPECT_EQ(window.pos().x(), designed.x());
+    }
+    if (designed.y() + outer.height() <= available.bottom() + 1) {
+        EXPECT_EQ(window.pos().y(), designed.y());
+    } else {
+        EXPECT_EQ(outer.bottom(), available.bottom());
+    }
+
+    // Hidden and shown again, it stays where the user put it.
+    const QPoint moved = window.pos() - QPoint(10, 10);
+    window.move(moved);
+    QTest::mouseClick(window.backButton(), Qt::LeftButton);
+    EXPECT_EQ(shown().pos(), moved);
+
+    // Loaded again after its close box, it opens where it first did.
+    window.close();
+    destroyClosedWindows();
+    EXPECT_EQ(shown().pos(), outer.topLeft());
+}
+
+TEST_F(SettingsWindowTest, theBoxesShowAnEdgeAgainstTheBlackWindow)
+{
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    SettingsWindowHost host(m_settings, [] {});
+    SettingsWindow& window = host.window();
+    const QColor ground = window.palette().color(QPalette::Window);
+    ASSERT_EQ(ground, QColor(Qt::black));
+    for (QLineEdit* box : {window.mashCountBox(), window.ratioBox(), window.symbolBox()}) {
+        const QImage image = box->grab().toImage();
+        const int w = image.width();
+        const int h = image.height();
+        struct Side {
+            const char* name;
+            QPoint point;
+        };
+        const Side sides[] = {{"top", {w / 2, 0}}, {"bottom", {w / 2, h - 1}}, {"left", {0, h / 2}},
+            {"right", {w - 1, h / 2}}};
+        for (const Side& side : sides) {
+            EXPECT_GE(
+                ui::contrastRatio(image.pixelColor(side.point), ground), ui::kReadableContrast)
+                << box->objectName().toStdString() << ", " << side.name;
+        }
+    }
+    QApplication::setPalette(previous);
+}
+
 TEST_F(SettingsWindowTest, destroyingTheHostDestroysALiveWindow)
 {
     QPointer<SettingsWindow> window;
@@ -419,25 +556,28 @@ TEST_F(SettingsWindowTest, everyTextReadsUnderALightAndADarkScheme)
 }
 
 // Whether the button's text, in the font the button has now, fits inside the
-// frame the style draws around it.
+// frame the style draws around it with the margin the style gives a button's
+// text, so that it does not run into the edge.
 ::testing::AssertionResult textFitsItsButton(const QPushButton& button)
 {
     QStyleOptionButton option;
     option.initFrom(&button);
     const QRect inside
         = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
     const QFontMetrics metrics(button.font());
-    const QSize text(metrics.horizontalAdvance(button.text()), metrics.height());
+    const QSize text(metrics.horizontalAdvance(button.text()) + margin, metrics.height() + margin);
     if (text.width() <= inside.width() && text.height() <= inside.height())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "text " << text.width() << "x" << text.height()
-                                         << " in " << inside.width() << "x" << inside.height();
+    return ::testing::AssertionFailure()
+        << "text with margin " << text.width() << "x" << text.height() << " in " << inside.width()
+        << "x" << inside.height();
 }
 
 TEST_F(SettingsWindowTest, theButtonTextFitsWhateverTheSystemFontSize)
 {
     const QFont previous = QApplication::font();
-    for (double points : {9.0, 12.0, 16.0}) {
+    for (double points : {9.0, 12.0, 16.0, 18.0}) {
         QFont font = previous;
         font.setPointSizeF(points);
         QApplication::setFont(font);
@@ -455,9 +595,9 @@ TEST_F(SettingsWindowTest, theButtonTextFitsWhateverTheSystemFontSize)
     QApplication::setFont(small);
     SettingsWindowHost host(m_settings, [] {});
     QFont large = previous;
-    large.setPointSizeF(16);
+    large.setPointSizeF(18);
     QApplication::setFont(large);
-    EXPECT_TRUE(textFitsItsButton(*host.window().backButton())) << "changed to 16 pt";
+    EXPECT_TRUE(textFitsItsButton(*host.window().backButton())) << "changed to 18 pt";
     QApplication::setFont(previous);
 }
 

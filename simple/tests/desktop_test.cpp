@@ -22,13 +22,14 @@ using SimpleDesktopTest = WindowFixture;
 
 const QString kQuickSaveName = QStringLiteral("file 1.txt ");
 
-TEST_F(SimpleDesktopTest, itsCommandsRunByKeyAndTheFileDialogsKeysDoNothing)
+TEST_F(SimpleDesktopTest, itsCommandsRunByKeyFromAnyBoxAndTheFileDialogsKeysDoNothing)
 {
     struct Row {
         const char* name;
         QKeySequence key;
         std::function<bool()> ran;
     };
+    int endingsBefore = 0;
     const Row rows[] = {
         {"F5 cuts up by whole words", QKeySequence(Qt::Key_F5),
             [&] { return state().cutUp.passIndex == 14; }},
@@ -41,16 +42,21 @@ TEST_F(SimpleDesktopTest, itsCommandsRunByKeyAndTheFileDialogsKeysDoNothing)
             [&] { return dialog.filters.empty(); }},
         {"Ctrl+Shift+S asks for no file", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
             [&] { return dialog.filters.empty() && !QFile::exists(path(kQuickSaveName)); }},
+        {"Ctrl+N empties the text", QKeySequence(Qt::CTRL | Qt::Key_N),
+            [&] { return window().documentBox().exactText().empty(); }},
+        {"Ctrl+Q exits", QKeySequence(Qt::CTRL | Qt::Key_Q),
+            [&] { return endings() == endingsBefore + 1; }},
     };
-    for (const char* focus : {"txtInput", "txtCutNumber"}) {
+    for (const char* focus : {"txtInput", "txtCutNumber", "the settings window"}) {
         for (const Row& row : rows) {
             QFile::remove(path(kQuickSaveName));
             open(simpleEdition(), {smallPickDraw(3), bigPickDraw(20)});
             window().show();
             window().activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-            auto& box = child<QWidget>(focus);
+            QWidget& box = focusIn(focus);
             box.setFocus();
+            endingsBefore = endings();
             QTest::keySequence(&box, row.key);
             EXPECT_TRUE(row.ran()) << row.name << ", focus in " << focus;
         }
@@ -121,7 +127,8 @@ TEST_F(SimpleDesktopTest, droppedFilesAreTurnedAwayAndDroppedTextIsTyped)
 }
 
 // Also run on a 1024x768 screen at the scale factors 1.5 and 2, where the
-// designed window is wider than the screen.
+// designed window is wider than the screen, and on a 1600x1200 screen at 2,
+// where the settings window's designed place is below the screen's bottom.
 TEST_F(SimpleDesktopTest, startsOnTheScreenWithEveryControlShowing)
 {
     MainWindow& w = open(simpleEdition());
@@ -132,7 +139,10 @@ TEST_F(SimpleDesktopTest, startsOnTheScreenWithEveryControlShowing)
     w.settingsWindow().show();
     QWidget& settings = w.settingsWindow().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
-    EXPECT_TRUE(settings.screen()->availableGeometry().contains(settings.frameGeometry()));
+    // With room for a window manager's title bar and borders, which the
+    // headless platform does not draw.
+    const QRect framed(settings.pos(), settings.size() + QSize(16, 48));
+    EXPECT_TRUE(settings.screen()->availableGeometry().contains(framed));
 }
 
 } // namespace
