@@ -3,6 +3,7 @@
 #include "mainwindow/box_layout.h"
 #include "mainwindow/box_text.h"
 #include "mainwindow/changed_ends.h"
+#include "textfiles/text_codec.h"
 
 #include <QAbstractUndoItem>
 #include <QContextMenuEvent>
@@ -38,6 +39,23 @@ void insertLines(QTextCursor& cursor, const BoxLines& lines)
             cursor.insertText(lines.text.mid(runStart, at - runStart));
         i = next;
     }
+}
+
+// The text of a paste or a drop, every character kept. QMimeData::text() decodes
+// UTF-8 with a decoder that drops a byte-order mark at the start, so the bytes
+// are decoded here wherever the data has them.
+std::u32string pastedText(const QMimeData& source)
+{
+    for (const QString& format :
+        {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
+        if (!source.hasFormat(format))
+            continue;
+        const QByteArray bytes = source.data(format);
+        if (!bytes.isEmpty())
+            return fromUtf8(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    return fromQString(source.text());
 }
 
 // Sets a flag for as long as it lives.
@@ -443,7 +461,7 @@ void DocumentBox::keyPressEvent(QKeyEvent* event)
         }
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (enter && !(event->modifiers() & Qt::ControlModifier)) {
-            insertWithWindowsBreaks(QStringLiteral("\n"));
+            insertWithWindowsBreaks(U"\n");
             return;
         }
     }
@@ -472,10 +490,18 @@ QMimeData* DocumentBox::createMimeDataFromSelection() const
     return mime;
 }
 
+bool DocumentBox::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source
+        && (source->hasFormat(QStringLiteral("text/plain;charset=utf-8"))
+            || source->hasFormat(QStringLiteral("text/plain"))
+            || QPlainTextEdit::canInsertFromMimeData(source));
+}
+
 void DocumentBox::insertFromMimeData(const QMimeData* source)
 {
-    if (source && source->hasText())
-        insertWithWindowsBreaks(source->text());
+    if (source && canInsertFromMimeData(source))
+        insertWithWindowsBreaks(pastedText(*source));
 }
 
 void DocumentBox::dropEvent(QDropEvent* event)
@@ -485,9 +511,8 @@ void DocumentBox::dropEvent(QDropEvent* event)
 }
 
 // Replaces the selection by text with every line break made CR LF.
-void DocumentBox::insertWithWindowsBreaks(const QString& text)
+void DocumentBox::insertWithWindowsBreaks(std::u32string_view raw)
 {
-    const std::u32string raw = fromQString(text);
     std::u32string exact;
     exact.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size();) {

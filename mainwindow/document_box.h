@@ -20,7 +20,9 @@
 // Positions in the exact text count code points; a break counts as its own
 // length (two for CR LF, none for a soft break) while it is one position in the
 // widget. Line breaks that the user types or pastes are CR LF. Copy and cut put
-// the selection's exact characters on the clipboard, each break as its own kind.
+// the selection's exact characters on the clipboard, each break as its own kind;
+// a paste or a drop takes every character of the text, a byte-order mark at its
+// start included.
 #pragma once
 
 #include "engine/memory_edit_buffer.h"
@@ -66,6 +68,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -76,7 +79,7 @@ private:
     void showCutUp(ChangedEnds changes, ExactSelection selection);
     void widenAtBreaks(ChangedEnds& changes) const;
     void replaceWhole(std::u32string_view text);
-    void insertWithWindowsBreaks(const QString& text);
+    void insertWithWindowsBreaks(std::u32string_view text);
     // Replaces the widget's [from, to) by text and the paragraphs' entries with
     // it; the caller keeps m_exact in step.
     void replaceBoxRange(QTextCursor& cursor, int from, int to, std::u32string_view text);

@@ -4,6 +4,7 @@
 #include "engine/testing/scripted_draws.h"
 #include "mainwindow/box_text.h"
 #include "mainwindow/testing/document_box_probe.h"
+#include "mainwindow/testing/drag_and_drop.h"
 #include "mainwindow/window_buffer.h"
 
 #include <QApplication>
@@ -16,12 +17,16 @@
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
 #include <span>
 
 namespace glossmill {
 namespace {
 
+using testing::draggedText;
+using testing::dragOnto;
 using testing::printable;
 using testing::shownExactPosition;
 using testing::shownText;
@@ -139,6 +144,29 @@ std::string difference(const std::u32string& actual, const std::u32string& wante
 
 #define EXPECT_SAME_TEXT(actual, wanted, trace)                                                    \
     ASSERT_TRUE((actual) == (wanted)) << (trace) << ": " << difference((actual), (wanted))
+
+// The tests' own conversions between code points and the widget's UTF-16.
+QString utf16Of(std::u32string_view text)
+{
+    QString out;
+    for (char32_t c : text) {
+        if (c > 0xFFFF) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+// Clipboard data as another program offers it: the UTF-8 bytes alone.
+std::unique_ptr<QMimeData> utf8Bytes(std::u32string_view text)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("text/plain;charset=utf-8"), utf16Of(text).toUtf8());
+    return data;
+}
 
 // Edits a document box at random the ways a user, the program and a cut-up do,
 // and checks after each that the box's exact text and positions are those the
@@ -477,6 +505,49 @@ TEST(DocumentBoxTest, pastingOverARangeFromALinesStartKeepsTheBreakInFront)
     QTest::keySequence(&box, QKeySequence::Paste);
     EXPECT_EQ(box.exactText(), U"a\rXdd");
     EXPECT_EQ(shownText(box), U"a\rXdd");
+}
+
+TEST(DocumentBoxTest, aPasteOrDropFromAnotherProgramKeepsEveryCharacter)
+{
+    const std::u32string pasted = U"\uFEFFX\uFEFFPASTED\r\n";
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<QMimeData>()> data;
+    };
+    const Row rows[] = {
+        {"UTF-8 bytes alone", [&] { return utf8Bytes(pasted); }},
+        {"plain text bytes alone",
+            [&] {
+                auto data = std::make_unique<QMimeData>();
+                data->setData(QStringLiteral("text/plain"), utf16Of(pasted).toUtf8());
+                return data;
+            }},
+        {"UTF-8 bytes beside plain text",
+            [&] {
+                auto data = utf8Bytes(pasted);
+                data->setData(QStringLiteral("text/plain"), utf16Of(pasted).toUtf8());
+                return data;
+            }},
+        {"text of this program", [&] { return draggedText(utf16Of(pasted)); }},
+    };
+    for (const Row& row : rows) {
+        DocumentBox box;
+        box.resize(300, 200);
+        box.setExactText(U"[]");
+        box.setExactSelection({1, 0});
+        QApplication::clipboard()->setMimeData(row.data().release());
+        QTest::keySequence(&box, QKeySequence::Paste);
+        EXPECT_SAME_TEXT(box.exactText(), U"[" + pasted + U"]", std::string(row.name) + ", paste");
+        box.setExactText(U"");
+        const std::unique_ptr<QMimeData> dragged = row.data();
+        dragOnto(*box.viewport(), *dragged);
+        EXPECT_SAME_TEXT(box.exactText(), pasted, std::string(row.name) + ", drop");
+    }
+    // A byte-order mark alone is a character too.
+    DocumentBox box;
+    QApplication::clipboard()->setMimeData(utf8Bytes(U"\uFEFF").release());
+    QTest::keySequence(&box, QKeySequence::Paste);
+    EXPECT_EQ(box.exactText(), U"\uFEFF");
 }
 
 // Runs edits through the window buffer as a cut-up does and shows them.
