@@ -496,7 +496,10 @@ void DocumentBox::keyPressEvent(QKeyEvent* event)
 {
     if (!isReadOnly()) {
         const bool undo = event->matches(QKeySequence::Undo);
-        if (undo || event->matches(QKeySequence::Redo)) {
+        // Ctrl+Y redoes too, whatever the desktop's own keys for redo are.
+        const bool redo = event->matches(QKeySequence::Redo)
+            || event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+        if (undo || redo) {
             if (undo)
                 undoStep();
             else

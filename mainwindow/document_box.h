@@ -68,8 +68,8 @@ public:
     void setExactSelection(ExactSelection selection);
     std::u32string exactSelectedText() const;
 
-    // Take back or redo one step, a whole cut-up being one (Ctrl+Z, Ctrl+Y and
-    // the context menu come here).
+    // Take back or redo one step, a whole cut-up being one (Ctrl+Z, Ctrl+Y,
+    // Ctrl+Shift+Z and the context menu come here).
     void undoStep();
     void redoStep();
 
