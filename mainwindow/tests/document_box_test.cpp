@@ -940,6 +940,23 @@ TEST(DocumentBoxTest, aRemovalThatSplitsASurrogatePairLeavesTheReplacementCharac
     EXPECT_EQ(box.exactText(), U"a👋b\r\n👋");
 }
 
+// A line break that Qt inserts itself, not through the box, gives its new
+// paragraph the format of the one it splits; the box reads the break the widget
+// then shows, and undo takes it back.
+TEST(DocumentBoxTest, aLineBreakThatQtInsertsItselfIsReadAsTheWidgetShowsIt)
+{
+    DocumentBox box;
+    box.setExactText(U"a\rbc\r\nd");
+    QTextCursor cursor(box.document());
+    cursor.setPosition(3); // between b and c
+    cursor.insertText(QStringLiteral("p\nq"));
+    EXPECT_EQ(box.exactText(), U"a\rbp\rqc\r\nd");
+    EXPECT_EQ(shownText(box), box.exactText());
+    box.undoStep();
+    EXPECT_EQ(box.exactText(), U"a\rbc\r\nd");
+    EXPECT_EQ(shownText(box), box.exactText());
+}
+
 // Runs edits through the window buffer as a cut-up does and shows them.
 void cutUpNearTheEnds(DocumentBox& box)
 {
