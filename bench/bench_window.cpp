@@ -13,6 +13,8 @@
 //   within 50 ms.
 // - BM_Exit: the way out with a changed text, which keeps a recovery copy,
 //   within 0.15 s at 10^7 characters; with the text unchanged, next to nothing.
+// - BM_Keystroke: a key in a text with mixed breaks at 10^7 characters within
+//   2 times the same key at 10^4.
 #include "full/full_edition.h"
 #include "look/fonts.h"
 #include "mainwindow/document_box.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 #include <benchmark/benchmark.h>
 
@@ -336,6 +339,53 @@ BENCHMARK(BM_Save)
     ->Arg(kTenMillion)
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// A text of English-like lines whose breaks alternate between CR LF and LF, the
+// case where the box cannot count positions from paragraph numbers alone.
+std::u32string mixedBreaksText(std::size_t length)
+{
+    std::u32string text = bench::englishLikeText(length);
+    bool lone = false;
+    for (std::size_t at = text.find(U"\r\n"); at != std::u32string::npos;
+         at = text.find(U"\r\n", at + 1)) {
+        if (lone)
+            text[at] = U' ';
+        lone = !lone;
+    }
+    return text;
+}
+
+// One key in the middle of a text with mixed breaks, until it is painted: arg 1
+// is 0 for a typed letter, 1 for Delete of a selection from a line's start
+// across its break. Each is taken back, untimed, before the next.
+void BM_Keystroke(benchmark::State& bench)
+{
+    const bool deleteLine = bench.range(0) == 1;
+    Session session;
+    session.showText(mixedBreaksText(static_cast<std::size_t>(bench.range(1))));
+    QTextCursor middle(
+        session.box().document()->findBlockByNumber(session.box().document()->blockCount() / 2));
+    if (!deleteLine)
+        middle.movePosition(QTextCursor::NextWord);
+    for (auto _ : bench) {
+        session.box().setTextCursor(middle);
+        if (deleteLine)
+            QTest::keyClick(&session.box(), Qt::Key_Down, Qt::ShiftModifier);
+        report(bench, session.untilPainted([&] {
+            QTest::keyClick(&session.box(), deleteLine ? Qt::Key_Delete : Qt::Key_Y);
+        }));
+        bench.PauseTiming();
+        session.box().undoStep();
+        bench.ResumeTiming();
+    }
+    bench.SetLabel(deleteLine ? "Delete from a line start" : "a letter");
+}
+BENCHMARK(BM_Keystroke)
+    ->ArgNames({"delete", "length"})
+    ->ArgsProduct({{0, 1}, {10'000, kTenMillion}})
+    ->UseManualTime()
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 // One line of 1 MiB 'x' with no break point: shown, then one keystroke at its end.

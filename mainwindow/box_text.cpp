@@ -8,9 +8,6 @@
 namespace glossmill {
 namespace {
 
-// Where a paragraph's format keeps the kind of the break in front of it.
-constexpr int kBreakProperty = QTextFormat::UserProperty + 1;
-
 // A soft break goes after the paragraph's last space when that is at most this
 // many code points back, so that words stay whole.
 constexpr std::int32_t kSoftBreakReach = 1024;
@@ -36,7 +33,7 @@ BreakKind breakBefore(const QTextBlock& block)
 {
     if (!block.previous().isValid())
         return BreakKind::None;
-    const QVariant kind = block.blockFormat().property(kBreakProperty);
+    const QVariant kind = block.blockFormat().property(kBreakKindProperty);
     // A paragraph that the widget made without being told takes CR LF, the kind
     // that typing and pasting give.
     return kind.isValid() ? static_cast<BreakKind>(kind.toInt()) : BreakKind::CrLf;
@@ -48,10 +45,16 @@ QTextBlockFormat formatWithBreak(BreakKind kind)
     static const std::array<QTextBlockFormat, kBreakKindCount> formats = [] {
         std::array<QTextBlockFormat, kBreakKindCount> made;
         for (int k = 0; k < kBreakKindCount; ++k)
-            made[static_cast<std::size_t>(k)].setProperty(kBreakProperty, k);
+            made[static_cast<std::size_t>(k)].setProperty(kBreakKindProperty, k);
         return made;
     }();
     return formats[static_cast<std::size_t>(kind)];
+}
+
+bool carriesBreak(const QTextBlock& block, BreakKind kind)
+{
+    const QVariant property = block.blockFormat().property(kBreakKindProperty);
+    return property.isValid() && property.toInt() == static_cast<int>(kind);
 }
 
 QString toQString(std::u32string_view text)

@@ -27,10 +27,17 @@ std::int32_t codePointCount(QStringView text);
 // The UTF-16 offset of the first codePoints code points of text.
 qsizetype utf16Offset(QStringView text, std::int32_t codePoints);
 
+// Where a paragraph's format keeps the kind of the break in front of it, as the
+// BreakKind's number.
+inline constexpr int kBreakKindProperty = QTextFormat::UserProperty + 1;
+
 // The kind of the break in front of a paragraph of the widget, and a paragraph
 // format that carries one.
 BreakKind breakBefore(const QTextBlock& block);
 QTextBlockFormat formatWithBreak(BreakKind kind);
+// True when the paragraph's format itself names this kind (breakBefore() reads a
+// format without one as CR LF).
+bool carriesBreak(const QTextBlock& block, BreakKind kind);
 
 // A paragraph that reaches this many code points ends in a soft break. The
 // widget lays out a whole paragraph for each keystroke in it, and a line without

@@ -3,6 +3,7 @@
 #include "mainwindow/box_layout.h"
 #include "mainwindow/box_text.h"
 #include "mainwindow/changed_ends.h"
+#include "textfiles/text_codec.h"
 
 #include <QAbstractUndoItem>
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace glossmill {
@@ -38,6 +40,23 @@ void insertLines(QTextCursor& cursor, const BoxLines& lines)
             cursor.insertText(lines.text.mid(runStart, at - runStart));
         i = next;
     }
+}
+
+// The text of a paste or a drop, every character kept. QMimeData::text() decodes
+// UTF-8 with a decoder that drops a byte-order mark at the start, so the bytes
+// are decoded here wherever the data has them.
+std::u32string pastedText(const QMimeData& source)
+{
+    for (const QString& format :
+        {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
+        if (!source.hasFormat(format))
+            continue;
+        const QByteArray bytes = source.data(format);
+        if (!bytes.isEmpty())
+            return fromUtf8(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    return fromQString(source.text());
 }
 
 // Sets a flag for as long as it lives.
@@ -90,6 +109,12 @@ DocumentBox::DocumentBox(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(document(), &QTextDocument::contentsChange, this, &DocumentBox::onContentsChange);
+    // An edit adds to the undo history before its change is signalled; undo and
+    // redo do not.
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { m_freshEdit = true; });
+    // After the change has been taken in and laid out: the document may be
+    // edited again from here.
+    connect(document(), &QTextDocument::contentsChanged, this, &DocumentBox::setFoundBreaks);
 }
 
 void DocumentBox::setExactText(std::u32string_view text)
@@ -255,6 +280,7 @@ void DocumentBox::replaceBoxRange(QTextCursor& cursor, int from, int to, std::u3
 // paragraphs take the widget's new text of the changed range.
 void DocumentBox::onContentsChange(int position, int removed, int added)
 {
+    const bool freshEdit = std::exchange(m_freshEdit, false);
     if (m_ownEdit)
         return;
     const QTextDocument& doc = *document();
@@ -263,6 +289,12 @@ void DocumentBox::onContentsChange(int position, int removed, int added)
         added -= over;
         removed -= over;
     }
+    // An edit of the widget's own leaves the break in front of the changed range
+    // as it was (see the header). Undo and redo restore the formats with the
+    // text, and a drop, which removes where the drag began and inserts where it
+    // ends, sets them itself.
+    const bool keepBreakInFront = freshEdit && !m_dropping;
+    const int editAt = position;
     // A change that cuts through a surrogate pair changes the character on its
     // other side too.
     if (position > 0 && doc.characterAt(position - 1).isHighSurrogate()) {
@@ -318,7 +350,10 @@ void DocumentBox::onContentsChange(int position, int removed, int added)
         if (c == QChar::ParagraphSeparator) {
             paragraphs.push_back(paragraph);
             block = block.next();
-            paragraph = {block.length() - 1, 0, breakBefore(block)};
+            const BreakKind kind = keepBreakInFront && position + static_cast<int>(i) < editAt
+                ? breakInFrontOfChange(block)
+                : breakBefore(block);
+            paragraph = {block.length() - 1, 0, kind};
             inserted += breakCharacters(paragraph.breakBefore);
             continue;
         }
@@ -336,6 +371,33 @@ void DocumentBox::onContentsChange(int position, int removed, int added)
     m_exact.setSelectionLength(to - from);
     m_exact.replaceSelection(inserted);
     m_paragraphs.replace(firstNumber, lastNumber - firstNumber + 1, paragraphs);
+}
+
+BreakKind DocumentBox::breakInFrontOfChange(const QTextBlock& block)
+{
+    // The paragraphs up to the change have their old numbers still.
+    const std::int32_t number = block.blockNumber();
+    const BreakKind kind = m_paragraphs[number].breakBefore;
+    if (!carriesBreak(block, kind))
+        m_foundBreaks.push_back({number, kind});
+    return kind;
+}
+
+void DocumentBox::setFoundBreaks()
+{
+    m_freshEdit = false;
+    if (m_foundBreaks.empty())
+        return;
+    const std::vector<FoundBreak> found = std::exchange(m_foundBreaks, {});
+    const ScopedFlag own(m_ownEdit);
+    QTextCursor cursor(document());
+    // Into the edit's own undo step, so that one undo restores every format.
+    cursor.joinPreviousEditBlock();
+    for (const FoundBreak& f : found) {
+        cursor.setPosition(document()->findBlockByNumber(f.paragraph).position());
+        cursor.setBlockFormat(formatWithBreak(f.kind));
+    }
+    cursor.endEditBlock();
 }
 
 std::int32_t DocumentBox::exactPosition(int box) const
@@ -434,8 +496,12 @@ char32_t DocumentBox::exactAt(std::int32_t position) const
 void DocumentBox::keyPressEvent(QKeyEvent* event)
 {
     if (!isReadOnly()) {
-        if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
-            if (event->matches(QKeySequence::Undo))
+        const bool undo = event->matches(QKeySequence::Undo);
+        // Ctrl+Y redoes too, whatever the desktop's own keys for redo are.
+        const bool redo = event->matches(QKeySequence::Redo)
+            || event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+        if (undo || redo) {
+            if (undo)
                 undoStep();
             else
                 redoStep();
@@ -444,11 +510,51 @@ void DocumentBox::keyPressEvent(QKeyEvent* event)
         }
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (enter && !(event->modifiers() & Qt::ControlModifier)) {
-            insertWithWindowsBreaks(QStringLiteral("\n"));
+            insertWithWindowsBreaks(U"\n");
+            return;
+        }
+        if (removeBreakByKey(*event)) {
+            event->accept();
             return;
         }
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+// The widget records such a removal as a step outside any edit block, which
+// setFoundBreaks() could not join, so that undo would take two steps.
+bool DocumentBox::removeBreakByKey(const QKeyEvent& event)
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return false;
+    const bool backspace
+        = event.key() == Qt::Key_Backspace && !(event.modifiers() & ~Qt::ShiftModifier);
+    int from = cursor.position();
+    if (backspace && cursor.atBlockStart() && !cursor.atStart())
+        --from;
+    else if (!event.matches(QKeySequence::Delete) || !cursor.atBlockEnd() || cursor.atEnd())
+        return false;
+    replaceRange(from, from + 1, {});
+    return true;
+}
+
+void DocumentBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Committed text with line breaks goes in as typed breaks do, as CR LF; the
+    // widget would make a paragraph of each CR and each LF, with the break of
+    // the paragraph it splits. What else the event brings (a new preedit text)
+    // follows it.
+    const std::u32string committed = fromQString(event->commitString());
+    if (isReadOnly() || event->replacementLength() != 0
+        || std::none_of(committed.begin(), committed.end(), isBreakCharacter)) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    insertWithWindowsBreaks(committed);
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&rest);
+    event->accept();
 }
 
 void DocumentBox::contextMenuEvent(QContextMenuEvent* event)
@@ -473,22 +579,39 @@ QMimeData* DocumentBox::createMimeDataFromSelection() const
     return mime;
 }
 
+bool DocumentBox::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source
+        && (source->hasFormat(QStringLiteral("text/plain;charset=utf-8"))
+            || source->hasFormat(QStringLiteral("text/plain"))
+            || QPlainTextEdit::canInsertFromMimeData(source));
+}
+
 void DocumentBox::insertFromMimeData(const QMimeData* source)
 {
-    if (source && source->hasText())
-        insertWithWindowsBreaks(source->text());
+    if (source && canInsertFromMimeData(source))
+        insertWithWindowsBreaks(pastedText(*source));
 }
 
 void DocumentBox::dropEvent(QDropEvent* event)
 {
+    // A drag within the box moves its selection: the widget takes the selection
+    // out before the drop comes in, and from a paragraph's first position it
+    // would take the break in front of it along (see insertWithWindowsBreaks).
+    const QTextCursor dragged = textCursor();
+    const int start = dragged.selectionStart();
+    const QTextBlock first = document()->findBlock(start);
+    if (event->source() == viewport() && event->dropAction() == Qt::MoveAction
+        && dragged.hasSelection() && start > 0 && first.position() == start)
+        m_moved = MovedSelection {start, m_paragraphs[first.blockNumber()].breakBefore};
     const ScopedFlag dropping(m_dropping);
     QPlainTextEdit::dropEvent(event);
+    m_moved.reset();
 }
 
 // Replaces the selection by text with every line break made CR LF.
-void DocumentBox::insertWithWindowsBreaks(const QString& text)
+void DocumentBox::insertWithWindowsBreaks(std::u32string_view raw)
 {
-    const std::u32string raw = fromQString(text);
     std::u32string exact;
     exact.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size();) {
@@ -504,6 +627,14 @@ void DocumentBox::insertWithWindowsBreaks(const QString& text)
         // change signal back until it ends; the box takes the drop in from there.
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
+        if (m_moved) {
+            // The moved selection is out: its first paragraph keeps its break.
+            QTextCursor from(document()->findBlock(m_moved->start));
+            if (from.position() == m_moved->start
+                && !carriesBreak(from.block(), m_moved->breakBefore))
+                from.setBlockFormat(formatWithBreak(m_moved->breakBefore));
+            m_moved.reset();
+        }
         cursor.removeSelectedText();
         insertLines(cursor, layOutForBox(exact));
         cursor.endEditBlock();
@@ -511,17 +642,23 @@ void DocumentBox::insertWithWindowsBreaks(const QString& text)
         return;
     }
     const QTextCursor selection = textCursor();
-    const ExactSelection replaced = exactSelection();
+    replaceRange(selection.selectionStart(), selection.selectionEnd(), exact);
+}
+
+void DocumentBox::replaceRange(int from, int to, std::u32string_view text)
+{
+    const std::int32_t exactFrom = exactPosition(from);
+    const std::int32_t exactTo = exactPosition(to);
     QTextCursor cursor(document());
     {
         const ScopedFlag own(m_ownEdit);
         cursor.beginEditBlock();
-        replaceBoxRange(cursor, selection.selectionStart(), selection.selectionEnd(), exact);
+        replaceBoxRange(cursor, from, to, text);
         cursor.endEditBlock();
     }
-    m_exact.setSelectionStart(replaced.start);
-    m_exact.setSelectionLength(replaced.length);
-    m_exact.replaceSelection(exact);
+    m_exact.setSelectionStart(exactFrom);
+    m_exact.setSelectionLength(exactTo - exactFrom);
+    m_exact.replaceSelection(text);
     setTextCursor(cursor);
     ensureCursorVisible();
 }

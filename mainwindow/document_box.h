@@ -17,10 +17,19 @@
 // ranges at the ends of the widget's text, each in an edit block of its own, and
 // undoes and redoes the two as one step.
 //
+// When an edit of the widget's own (a key, input method text, Cut, a drop)
+// removes text from a paragraph's first position across a break, the widget
+// keeps the format, and so the break, of the paragraph where the removal ended.
+// The edit did not touch the break in front of where it began, though: the box
+// keeps that break's kind, sets the widget's format to match in the edit's own
+// undo step, and takes out a lone break under Backspace or Delete itself.
+//
 // Positions in the exact text count code points; a break counts as its own
 // length (two for CR LF, none for a soft break) while it is one position in the
 // widget. Line breaks that the user types or pastes are CR LF. Copy and cut put
-// the selection's exact characters on the clipboard, each break as its own kind.
+// the selection's exact characters on the clipboard, each break as its own kind;
+// a paste or a drop takes every character of the text, a byte-order mark at its
+// start included.
 #pragma once
 
 #include "engine/memory_edit_buffer.h"
@@ -29,7 +38,9 @@
 #include <QPlainTextEdit>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace glossmill {
 
@@ -58,15 +69,17 @@ public:
     void setExactSelection(ExactSelection selection);
     std::u32string exactSelectedText() const;
 
-    // Take back or redo one step, a whole cut-up being one (Ctrl+Z, Ctrl+Y and
-    // the context menu come here).
+    // Take back or redo one step, a whole cut-up being one (Ctrl+Z, Ctrl+Y,
+    // Ctrl+Shift+Z and the context menu come here).
     void undoStep();
     void redoStep();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -77,11 +90,22 @@ private:
     void showCutUp(ChangedEnds changes, ExactSelection selection);
     void widenAtBreaks(ChangedEnds& changes) const;
     void replaceWhole(std::u32string_view text);
-    void insertWithWindowsBreaks(const QString& text);
+    void insertWithWindowsBreaks(std::u32string_view text);
+    // Replaces the widget's [from, to) by exact text in one undoable edit, with
+    // the exact text and the paragraphs, and puts the caret after it.
+    void replaceRange(int from, int to, std::u32string_view text);
     // Replaces the widget's [from, to) by text and the paragraphs' entries with
     // it; the caller keeps m_exact in step.
     void replaceBoxRange(QTextCursor& cursor, int from, int to, std::u32string_view text);
+    // Backspace or Delete with nothing selected that takes out a line break: the
+    // box does that itself, as one edit block.
+    bool removeBreakByKey(const QKeyEvent& event);
     void onContentsChange(int position, int removed, int added);
+    // The kind of the break in front of a change, which the widget's format for
+    // the paragraph after it may not say any more.
+    BreakKind breakInFrontOfChange(const QTextBlock& block);
+    // Sets the formats that onContentsChange found wrong, joined to the edit.
+    void setFoundBreaks();
 
     std::int32_t exactPosition(int boxPosition) const;
     int boxPosition(std::int32_t exactPosition) const;
@@ -93,10 +117,25 @@ private:
     int boxLength() const;
     char32_t exactAt(std::int32_t position) const;
 
+    // A paragraph whose format is to name another break.
+    struct FoundBreak {
+        std::int32_t paragraph;
+        BreakKind kind;
+    };
+    // The selection that a drag within the box moves, and the kind of the break
+    // in front of its first paragraph when it starts at one's first position.
+    struct MovedSelection {
+        int start;
+        BreakKind breakBefore;
+    };
+
     MemoryEditBuffer m_exact;
     ParagraphIndex m_paragraphs;
+    std::vector<FoundBreak> m_foundBreaks;
+    std::optional<MovedSelection> m_moved;
     bool m_ownEdit = false; // the exact text and the paragraphs are updated directly
     bool m_insideCutUp = false; // an undo or redo has entered a cut-up's steps
+    bool m_freshEdit = false; // the change signalled next is a new step, not undo or redo
     bool m_dropping = false;
 };
 

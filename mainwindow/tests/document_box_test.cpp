@@ -4,11 +4,14 @@
 #include "engine/testing/scripted_draws.h"
 #include "mainwindow/box_text.h"
 #include "mainwindow/testing/document_box_probe.h"
+#include "mainwindow/testing/drag_and_drop.h"
 #include "mainwindow/window_buffer.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -16,15 +19,21 @@
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
 #include <span>
+#include <vector>
 
 namespace glossmill {
 namespace {
 
+using testing::draggedText;
+using testing::dragOnto;
 using testing::printable;
-using testing::shownExactPosition;
+using testing::readShown;
 using testing::shownText;
+using testing::ShownText;
 
 struct ExactCase {
     const char* name;
@@ -115,6 +124,8 @@ constexpr std::u32string_view kEveryKind[] = {U"a", U"b", U"c", U" ", U"\r\n", U
     U"\u2029", U"\uFDD0", U"\uFEFF", U"👋", U"\u00A0", U"\u2028", U"é"};
 constexpr std::u32string_view kCrLfOnly[] = {U"a", U"b", U" ", U"é", U"\r\n"};
 constexpr std::u32string_view kLfOnly[] = {U"a", U"b", U" ", U"\n"};
+// Lines whose breaks are CR LF, LF and CR mixed, and little else.
+constexpr std::u32string_view kMixedBreaks[] = {U"a", U"bb", U"\r\n", U"\n", U"\r", U"👋"};
 
 std::u32string testText(std::mt19937& rng, std::size_t length, Pieces pieces)
 {
@@ -140,9 +151,99 @@ std::string difference(const std::u32string& actual, const std::u32string& wante
 #define EXPECT_SAME_TEXT(actual, wanted, trace)                                                    \
     ASSERT_TRUE((actual) == (wanted)) << (trace) << ": " << difference((actual), (wanted))
 
+// The tests' own conversions between code points and the widget's UTF-16.
+QString utf16Of(std::u32string_view text)
+{
+    QString out;
+    for (char32_t c : text) {
+        if (c > 0xFFFF) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+std::u32string codePointsOf(const QString& text)
+{
+    const QList<uint> units = text.toUcs4();
+    return {units.begin(), units.end()};
+}
+
+// Text typed or pasted in as the box takes it: each line break (CR LF, a lone CR
+// or LF, U+2029, U+FDD0, U+FDD1) becomes CR LF.
+std::u32string withWindowsBreaks(std::u32string_view text)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c == U'\r' || c == U'\n' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1) {
+            if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
+                ++i;
+            out += U"\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Clipboard data as another program offers it: the UTF-8 bytes alone.
+std::unique_ptr<QMimeData> utf8Bytes(std::u32string_view text)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("text/plain;charset=utf-8"), utf16Of(text).toUtf8());
+    return data;
+}
+
+// Picks an item of the box's context menu, as a right click and a click on it do.
+void chooseFromContextMenu(DocumentBox& box, const char* item)
+{
+    const QPoint at = box.cursorRect().center();
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, box.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(box.viewport(), &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* action = menu->findChild<QAction*>(QString::fromLatin1(item));
+    ASSERT_NE(action, nullptr) << item;
+    menu->close();
+    action->trigger();
+}
+
+// What a plain string holds after the same edits, with an undo history of whole
+// texts: the model the box is held against.
+class PlainText {
+public:
+    const std::u32string& text() const { return m_states[m_at]; }
+    // Loading starts a fresh history.
+    void load(std::u32string text)
+    {
+        m_states = {std::move(text)};
+        m_at = 0;
+    }
+    // One step of the history: [from, to) replaced by inserted.
+    void replace(std::int32_t from, std::int32_t to, std::u32string_view inserted)
+    {
+        std::u32string next = text();
+        next.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), inserted);
+        m_states.resize(m_at + 1);
+        m_states.push_back(std::move(next));
+        ++m_at;
+    }
+    void undo() { m_at -= m_at > 0 ? 1 : 0; }
+    void redo() { m_at += m_at + 1 < m_states.size() ? 1 : 0; }
+
+private:
+    std::vector<std::u32string> m_states {std::u32string()};
+    std::size_t m_at = 0;
+};
+
 // Edits a document box at random the ways a user, the program and a cut-up do,
-// and checks after each that the box's exact text and positions are those the
-// widget shows.
+// and applies each edit to a plain string by its own simple rules too. After
+// each, the box's exact text and what the widget shows must both be that
+// string, and the box's positions those the widget shows.
 class BoxDriver {
 public:
     BoxDriver(unsigned seed, Pieces pieces)
@@ -150,60 +251,49 @@ public:
         , m_pieces(pieces)
     {
         m_box.resize(300, 200);
-        m_box.loadExactText(randomText(60));
+        const std::u32string text = randomText(60);
+        m_box.loadExactText(text);
+        m_model.load(text);
     }
 
     void step(int number)
     {
         const unsigned action = pick(13);
         m_trace = "step " + std::to_string(number) + ", action " + std::to_string(action);
+        // Each action is one step of the history: the widget would join typing to
+        // typing just before it.
+        m_box.document()->setModified(false);
+        m_before = readShown(m_box);
         switch (action) {
         case 0:
-            selectAtRandom();
-            QTest::keyClicks(&m_box, QStringLiteral("xy "));
+            type();
             break;
-        case 1: {
-            selectAtRandom();
-            // As an input method commits it: the whole character at once.
-            const QString committed[]
-                = {QStringLiteral("👋"), QStringLiteral("é"), QStringLiteral("\u00A0")};
-            QInputMethodEvent typed;
-            typed.setCommitString(committed[pick(3)]);
-            QApplication::sendEvent(&m_box, &typed);
+        case 1:
+            commitFromInputMethod();
             break;
-        }
         case 2:
-            selectAtRandom();
-            QTest::keyClick(&m_box, m_rng() % 2 ? Qt::Key_Backspace : Qt::Key_Delete);
+            removeByKey();
             break;
         case 3:
             selectAtRandom();
-            QTest::keyClick(&m_box, Qt::Key_Return);
+            replaceSelectionAs(U"\r\n", [this] { QTest::keyClick(&m_box, Qt::Key_Return); });
             break;
         case 4:
-            selectAtRandom();
-            QApplication::clipboard()->setText(toQString(randomText(m_rng() % 8)));
-            QTest::keySequence(&m_box, QKeySequence::Paste);
+            paste();
             break;
         case 5:
             cut();
             break;
         case 6:
         case 7:
-            if (m_rng() % 2)
-                m_box.undoStep();
-            else
-                m_box.redoStep();
+            undoOrRedo();
             break;
         case 8:
         case 9:
             cutUp();
             break;
         case 10:
-            if (m_rng() % 2)
-                m_box.setExactText(randomText(m_rng() % 80));
-            else
-                m_box.loadExactText(randomText(20) + std::u32string(9'000 + m_rng() % 9'000, U'x'));
+            replaceOrLoad();
             break;
         default:
             editDocumentDirectly();
@@ -215,13 +305,16 @@ public:
 private:
     unsigned pick(unsigned below) { return static_cast<unsigned>(m_rng() % below); }
     std::u32string randomText(std::size_t length) { return testText(m_rng, length, m_pieces); }
+    int boxLength() const { return m_box.document()->characterCount() - 1; }
+    QChar unitAt(int position) const { return m_box.document()->characterAt(position); }
 
+    // Anywhere, often a line's start; never inside a surrogate pair.
     int randomPosition()
     {
-        int position
-            = static_cast<int>(m_rng() % static_cast<unsigned>(m_box.document()->characterCount()));
-        // Inside a surrogate pair is no place for the caret.
-        if (position > 0 && m_box.document()->characterAt(position).isLowSurrogate())
+        int position = static_cast<int>(m_rng() % static_cast<unsigned>(boxLength() + 1));
+        if (m_rng() % 3 == 0)
+            position = m_box.document()->findBlock(position).position();
+        if (position > 0 && unitAt(position).isLowSurrogate())
             --position;
         return position;
     }
@@ -235,53 +328,171 @@ private:
         m_box.setTextCursor(cursor);
     }
 
+    // The model takes the widget's [from, to), as the widget showed it before the
+    // action, and puts inserted in its place; an edit of nothing is no step.
+    void expectReplaced(int from, int to, std::u32string_view inserted)
+    {
+        if (from == to && inserted.empty())
+            return;
+        m_model.replace(m_before.exactAt[static_cast<std::size_t>(from)],
+            m_before.exactAt[static_cast<std::size_t>(to)], inserted);
+    }
+
+    template<typename Edit> void replaceSelectionAs(std::u32string_view inserted, Edit edit)
+    {
+        const int from = m_box.textCursor().selectionStart();
+        const int to = m_box.textCursor().selectionEnd();
+        edit();
+        expectReplaced(from, to, inserted);
+    }
+
+    void type()
+    {
+        selectAtRandom();
+        const char32_t keys[] = {U'x', U'y', U' '};
+        const char32_t key = keys[pick(3)];
+        replaceSelectionAs(std::u32string(1, key),
+            [&] { QTest::keyClicks(&m_box, QString(QChar(static_cast<char16_t>(key)))); });
+    }
+
+    // As an input method commits it: the whole text at once.
+    void commitFromInputMethod()
+    {
+        selectAtRandom();
+        const std::u32string_view committed[] = {U"👋", U"é", U"\u00A0", U"a\nb", U"c\r\nd"};
+        const std::u32string_view text = committed[pick(5)];
+        replaceSelectionAs(withWindowsBreaks(text), [&] {
+            QInputMethodEvent typed;
+            typed.setCommitString(utf16Of(text));
+            QApplication::sendEvent(&m_box, &typed);
+        });
+    }
+
+    // Backspace or Delete: the selection, or else the character or line break
+    // before or after the caret.
+    void removeByKey()
+    {
+        selectAtRandom();
+        const bool backspace = m_rng() % 2;
+        const QTextCursor cursor = m_box.textCursor();
+        int from = cursor.selectionStart();
+        int to = cursor.selectionEnd();
+        if (from == to && backspace && from > 0)
+            from -= from > 1 && unitAt(from - 1).isLowSurrogate()
+                    && unitAt(from - 2).isHighSurrogate()
+                ? 2
+                : 1;
+        else if (from == to && !backspace && to < boxLength())
+            to += unitAt(to).isHighSurrogate() && unitAt(to + 1).isLowSurrogate() ? 2 : 1;
+        QTest::keyClick(&m_box, backspace ? Qt::Key_Backspace : Qt::Key_Delete);
+        expectReplaced(from, to, U"");
+    }
+
+    // Text from this program or from another one, which offers UTF-8 bytes.
+    void paste()
+    {
+        selectAtRandom();
+        const std::u32string text = randomText(m_rng() % 8);
+        if (m_rng() % 2)
+            QApplication::clipboard()->setText(utf16Of(text));
+        else
+            QApplication::clipboard()->setMimeData(utf8Bytes(text).release());
+        replaceSelectionAs(
+            withWindowsBreaks(text), [this] { QTest::keySequence(&m_box, QKeySequence::Paste); });
+    }
+
     void cut()
     {
         selectAtRandom();
-        const std::u32string shown = shownText(m_box);
         const QTextCursor selection = m_box.textCursor();
-        const std::int32_t from = shownExactPosition(m_box, selection.selectionStart());
-        const std::int32_t to = shownExactPosition(m_box, selection.selectionEnd());
-        QTest::keySequence(&m_box, QKeySequence::Cut);
-        if (to > from) {
-            EXPECT_SAME_TEXT(fromQString(QApplication::clipboard()->text()),
-                shown.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
-                m_trace);
+        if (!selection.hasSelection())
+            return;
+        const std::u32string& text = m_model.text();
+        const auto from = static_cast<std::size_t>(
+            m_before.exactAt[static_cast<std::size_t>(selection.selectionStart())]);
+        const auto to = static_cast<std::size_t>(
+            m_before.exactAt[static_cast<std::size_t>(selection.selectionEnd())]);
+        const std::u32string cutText = text.substr(from, to - from);
+        replaceSelectionAs(U"", [this] {
+            if (m_rng() % 2)
+                QTest::keySequence(&m_box, QKeySequence::Cut);
+            else
+                chooseFromContextMenu(m_box, "edit-cut");
+        });
+        EXPECT_SAME_TEXT(
+            codePointsOf(QApplication::clipboard()->text()), cutText, m_trace + ", the clipboard");
+    }
+
+    void undoOrRedo()
+    {
+        const bool undo = m_rng() % 2;
+        switch (pick(3)) {
+        case 0:
+            undo ? m_box.undoStep() : m_box.redoStep();
+            break;
+        case 1:
+            QTest::keyClick(&m_box, Qt::Key_Z,
+                undo ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        default:
+            QTest::keyClick(&m_box, undo ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+            break;
+        }
+        undo ? m_model.undo() : m_model.redo();
+    }
+
+    void replaceOrLoad()
+    {
+        if (m_rng() % 2) {
+            const std::u32string text = randomText(m_rng() % 80);
+            m_box.setExactText(text);
+            if (!text.empty() || !m_model.text().empty())
+                m_model.replace(0, static_cast<std::int32_t>(m_model.text().size()), text);
+        } else {
+            const std::u32string text
+                = randomText(20) + std::u32string(9'000 + m_rng() % 9'000, U'x');
+            m_box.loadExactText(text);
+            m_model.load(text);
         }
     }
 
-    // Edits through the widget's document, as other parts of Qt may: a removal
-    // that may start at a paragraph's first position or split a surrogate pair,
-    // and an insertion whose new paragraphs copy the format of their neighbour.
+    // Edits through the widget's document, as other parts of Qt may: a removal,
+    // often from a paragraph's first position, and an insertion.
     void editDocumentDirectly()
     {
         QTextCursor cursor(m_box.document());
-        cursor.setPosition(
-            static_cast<int>(m_rng() % static_cast<unsigned>(m_box.document()->characterCount())));
+        const int at = randomPosition();
+        cursor.setPosition(at);
         if (m_rng() % 2) {
-            cursor.setPosition(std::min(cursor.position() + static_cast<int>(m_rng() % 6),
-                                   m_box.document()->characterCount() - 1),
-                QTextCursor::KeepAnchor);
+            int end = std::min(at + static_cast<int>(m_rng() % 6), boxLength());
+            if (end < boxLength() && unitAt(end).isLowSurrogate())
+                ++end;
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
+            expectReplaced(at, end, U"");
         } else {
-            cursor.insertText(QStringLiteral("p\nq"));
+            cursor.insertText(QStringLiteral("pq"));
+            expectReplaced(at, at, U"pq");
         }
     }
 
-    // Random edits near the ends and anywhere, through the window's buffer and
-    // through a buffer in memory side by side; then one undo and one redo.
+    // Random edits near the ends and anywhere, through the window's buffer,
+    // through a buffer in memory and on the plain string side by side; then one
+    // undo and one redo.
     void cutUp()
     {
         const std::u32string before = m_box.exactText();
-        MemoryEditBuffer model(before);
+        MemoryEditBuffer memory(before);
+        std::u32string plain = m_model.text();
+        bool changed = false;
         const ExactSelection selection = m_box.exactSelection();
-        model.setSelectionStart(selection.start);
-        model.setSelectionLength(selection.length);
+        memory.setSelectionStart(selection.start);
+        memory.setSelectionLength(selection.length);
         {
             WindowEditBuffer buffer(m_box);
-            ASSERT_EQ(buffer.selectionStart(), model.selectionStart()) << m_trace;
+            ASSERT_EQ(buffer.selectionStart(), memory.selectionStart()) << m_trace;
             for (unsigned edits = 1 + pick(12); edits > 0; --edits) {
-                const std::int32_t length = model.length();
+                const std::int32_t length = memory.length();
                 auto at = static_cast<std::int32_t>(m_rng() % 7) % (length + 1);
                 if (m_rng() % 2)
                     at = length - at;
@@ -290,61 +501,73 @@ private:
                 const auto count = static_cast<std::int32_t>(m_rng() % 4);
                 const std::u32string inserted = randomText(m_rng() % 3);
                 for (EditBuffer* b :
-                    {static_cast<EditBuffer*>(&buffer), static_cast<EditBuffer*>(&model)}) {
+                    {static_cast<EditBuffer*>(&buffer), static_cast<EditBuffer*>(&memory)}) {
                     b->setSelectionStart(at);
                     b->setSelectionLength(count);
                     b->replaceSelection(inserted);
                 }
+                const auto removed = std::min<std::size_t>(
+                    static_cast<std::size_t>(count), plain.size() - static_cast<std::size_t>(at));
+                plain.replace(static_cast<std::size_t>(at), removed, inserted);
+                changed = changed || removed > 0 || !inserted.empty();
             }
             if (m_rng() % 10 == 0) {
                 buffer.setText(U"Please add more text");
-                model.setText(U"Please add more text");
+                memory.setText(U"Please add more text");
+                plain = U"Please add more text";
+                changed = true;
             }
-            EXPECT_SAME_TEXT(buffer.text(), model.text(), m_trace);
+            EXPECT_SAME_TEXT(buffer.text(), memory.text(), m_trace);
             buffer.commit();
         }
-        const std::u32string after = model.text();
+        if (changed)
+            m_model.replace(0, static_cast<std::int32_t>(m_model.text().size()), plain);
+        const std::u32string after = m_model.text();
+        EXPECT_SAME_TEXT(memory.text(), after, m_trace);
         EXPECT_SAME_TEXT(m_box.exactText(), after, m_trace);
         EXPECT_SAME_TEXT(shownText(m_box), after, m_trace);
         const std::int32_t caret = m_box.exactSelection().start;
-        const std::int32_t wanted = model.selectionStart();
+        const std::int32_t wanted = memory.selectionStart();
         // A caret between the CR and the LF of one break shows before the break.
         EXPECT_TRUE(caret == wanted
             || (caret == wanted - 1 && after[static_cast<std::size_t>(caret)] == U'\r'))
             << m_trace << ": caret " << caret << ", wanted " << wanted;
-        if (before == after)
+        if (!changed)
             return;
         m_box.undoStep();
+        m_model.undo();
         EXPECT_SAME_TEXT(m_box.exactText(), before, m_trace + ", one undo takes the cut-up back");
+        EXPECT_SAME_TEXT(shownText(m_box), before, m_trace + ", one undo takes the cut-up back");
         m_box.redoStep();
-        EXPECT_SAME_TEXT(m_box.exactText(), after, m_trace + ", one redo brings it again");
+        m_model.redo();
     }
 
     void check()
     {
-        const std::u32string shown = shownText(m_box);
-        EXPECT_SAME_TEXT(m_box.exactText(), shown, m_trace);
+        const ShownText shown = readShown(m_box);
+        EXPECT_SAME_TEXT(m_box.exactText(), m_model.text(), m_trace + ", the box's exact text");
+        EXPECT_SAME_TEXT(shown.text, m_model.text(), m_trace + ", what the widget shows");
         // Every position of a short text, a few of a long one.
-        const int boxLength = m_box.document()->characterCount() - 1;
-        const bool every = boxLength < 400;
-        for (int probe = 0; probe <= (every ? boxLength : 8); ++probe) {
+        const bool every = boxLength() < 400;
+        for (int probe = 0; probe <= (every ? boxLength() : 8); ++probe) {
             int box = every ? probe : randomPosition();
-            if (box > 0 && m_box.document()->characterAt(box).isLowSurrogate())
+            if (box > 0 && unitAt(box).isLowSurrogate())
                 continue;
             QTextCursor cursor(m_box.document());
             cursor.setPosition(box);
             m_box.setTextCursor(cursor);
-            ASSERT_EQ(m_box.exactSelection().start, shownExactPosition(m_box, box))
+            ASSERT_EQ(m_box.exactSelection().start, shown.exactAt[static_cast<std::size_t>(box)])
                 << m_trace << ": widget position " << box;
         }
-        for (std::size_t probe = 0; probe <= (every ? shown.size() : 8); ++probe) {
+        for (std::size_t probe = 0; probe <= (every ? shown.text.size() : 8); ++probe) {
             const auto exact
-                = static_cast<std::int32_t>(every ? probe : m_rng() % (shown.size() + 1));
+                = static_cast<std::int32_t>(every ? probe : m_rng() % (shown.text.size() + 1));
             m_box.setExactSelection({exact, 0});
-            const std::int32_t back = shownExactPosition(m_box, m_box.textCursor().position());
+            const std::int32_t back
+                = shown.exactAt[static_cast<std::size_t>(m_box.textCursor().position())];
             ASSERT_TRUE(back == exact
-                || (back == exact - 1 && shown[static_cast<std::size_t>(back)] == U'\r'
-                    && shown[static_cast<std::size_t>(exact)] == U'\n'))
+                || (back == exact - 1 && shown.text[static_cast<std::size_t>(back)] == U'\r'
+                    && shown.text[static_cast<std::size_t>(exact)] == U'\n'))
                 << m_trace << ": exact position " << exact << " came back as " << back;
         }
     }
@@ -352,18 +575,21 @@ private:
     DocumentBox m_box;
     std::mt19937 m_rng;
     Pieces m_pieces;
+    PlainText m_model;
+    ShownText m_before;
     std::string m_trace;
 };
 
-TEST(DocumentBoxTest, staysInStepWithTheWidgetThroughEveryKindOfEdit)
+TEST(DocumentBoxTest, everyKindOfEditLeavesWhatAPlainStringWouldHold)
 {
     struct Row {
         const char* name;
         Pieces pieces;
         unsigned seeds;
     };
-    const Row rows[] = {{"every kind of character", kEveryKind, 8},
-        {"only CR LF breaks", kCrLfOnly, 4}, {"only LF breaks", kLfOnly, 4}};
+    const Row rows[]
+        = {{"every kind of character", kEveryKind, 8}, {"mixed line breaks", kMixedBreaks, 4},
+            {"only CR LF breaks", kCrLfOnly, 4}, {"only LF breaks", kLfOnly, 4}};
     for (const Row& row : rows) {
         for (unsigned seed = 1; seed <= row.seeds; ++seed) {
             BoxDriver driver(seed, row.pieces);
@@ -477,6 +703,258 @@ TEST(DocumentBoxTest, pastingOverARangeFromALinesStartKeepsTheBreakInFront)
     QTest::keySequence(&box, QKeySequence::Paste);
     EXPECT_EQ(box.exactText(), U"a\rXdd");
     EXPECT_EQ(shownText(box), U"a\rXdd");
+}
+
+// A shown box, for the keys that move by lines.
+class ShownBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        box.resize(400, 200);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    }
+
+    // Loads text and selects with keys from its start.
+    void loadAndSelect(const std::u32string& text, const QList<QKeySequence>& keys)
+    {
+        box.loadExactText(text);
+        QTest::keySequence(&box, QKeySequence::MoveToStartOfDocument);
+        for (const QKeySequence& key : keys)
+            QTest::keySequence(&box, key);
+    }
+
+    DocumentBox box;
+};
+
+TEST_F(ShownBoxTest, anEditOverASelectionFromALineStartKeepsTheBreakBeforeIt)
+{
+    struct Text {
+        const char* name;
+        std::u32string text;
+        QList<QKeySequence> select;
+        std::u32string before; // what stays in front of the selection
+        std::u32string selected;
+        std::u32string after;
+    };
+    const QKeySequence down(Qt::Key_Down);
+    const QKeySequence home(Qt::Key_Home);
+    const QKeySequence selectDown(Qt::ShiftModifier | Qt::Key_Down);
+    const Text texts[] = {
+        {"LF, then a line ending in CR LF", U"first line\nsecond line\r\nthird line",
+            {down, home, selectDown}, U"first line\n", U"second line\r\n", U"third line"},
+        {"CR LF, then a line ending in LF", U"first line\r\nsecond line\nthird line",
+            {down, home, selectDown}, U"first line\r\n", U"second line\n", U"third line"},
+        {"an empty line after CR LF, to the end", U"head\r\n\raa",
+            {down, QKeySequence::SelectEndOfDocument}, U"head\r\n", U"\raa", U""},
+        {"two lines from a lone CR", U"a\rb\nc\r\nd", {down, selectDown, selectDown}, U"a\r",
+            U"b\nc\r\n", U"d"},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(DocumentBox&)> edit;
+        std::u32string inserted;
+        bool copies;
+    };
+    const Way ways[] = {
+        {"Delete", [](DocumentBox& b) { QTest::keyClick(&b, Qt::Key_Delete); }, U"", false},
+        {"Backspace", [](DocumentBox& b) { QTest::keyClick(&b, Qt::Key_Backspace); }, U"", false},
+        {"Ctrl+X", [](DocumentBox& b) { QTest::keySequence(&b, QKeySequence::Cut); }, U"", true},
+        {"Cut in the context menu", [](DocumentBox& b) { chooseFromContextMenu(b, "edit-cut"); },
+            U"", true},
+        {"Delete in the context menu",
+            [](DocumentBox& b) { chooseFromContextMenu(b, "edit-delete"); }, U"", false},
+        {"typing", [](DocumentBox& b) { QTest::keyClicks(&b, QStringLiteral("Z")); }, U"Z", false},
+        {"input method",
+            [](DocumentBox& b) {
+                QInputMethodEvent typed;
+                typed.setCommitString(QStringLiteral("Z\u00E9"));
+                QApplication::sendEvent(&b, &typed);
+            },
+            U"Zé", false},
+        {"paste",
+            [](DocumentBox& b) {
+                QApplication::clipboard()->setText(QStringLiteral("Z"));
+                QTest::keySequence(&b, QKeySequence::Paste);
+            },
+            U"Z", false},
+    };
+    for (const Text& t : texts) {
+        for (const Way& way : ways) {
+            const std::string name = std::string(t.name) + ", " + way.name;
+            loadAndSelect(t.text, t.select);
+            ASSERT_EQ(box.exactSelectedText(), t.selected) << name;
+            QApplication::clipboard()->clear();
+            way.edit(box);
+            const std::u32string edited = t.before + way.inserted + t.after;
+            EXPECT_SAME_TEXT(box.exactText(), edited, name);
+            EXPECT_SAME_TEXT(shownText(box), edited, name);
+            if (way.copies) {
+                EXPECT_SAME_TEXT(codePointsOf(QApplication::clipboard()->text()), t.selected, name);
+            }
+            QTest::keySequence(&box, QKeySequence(Qt::ControlModifier | Qt::Key_Z));
+            EXPECT_SAME_TEXT(shownText(box), t.text, name + ", one Ctrl+Z");
+            EXPECT_SAME_TEXT(box.exactText(), t.text, name + ", one Ctrl+Z");
+            QTest::keySequence(
+                &box, QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z));
+            EXPECT_SAME_TEXT(shownText(box), edited, name + ", Ctrl+Shift+Z");
+            box.undoStep();
+            QTest::keySequence(&box, QKeySequence(Qt::ControlModifier | Qt::Key_Y));
+            EXPECT_SAME_TEXT(shownText(box), edited, name + ", Ctrl+Y");
+            EXPECT_SAME_TEXT(box.exactText(), edited, name + ", Ctrl+Y");
+        }
+    }
+}
+
+TEST_F(ShownBoxTest, backspaceAndDeleteOfTheBreakAfterAnEmptyLineTakeThatBreak)
+{
+    struct Row {
+        const char* name;
+        std::u32string text;
+        QList<QKeySequence> place;
+        Qt::Key key;
+        std::u32string edited;
+    };
+    const QKeySequence down(Qt::Key_Down);
+    const Row rows[] = {
+        {"Delete at an empty line's start", U"x\n\r\ny", {down}, Qt::Key_Delete, U"x\ny"},
+        {"Backspace after an empty line", U"x\n\r\ny", {down, down}, Qt::Key_Backspace, U"x\ny"},
+        {"Delete at an empty line's start, CR then LF", U"x\r\r\ny", {down}, Qt::Key_Delete,
+            U"x\ry"},
+        {"Backspace after an empty first line", U"\n\r\ny", {down}, Qt::Key_Backspace, U"\r\ny"},
+    };
+    for (const Row& row : rows) {
+        loadAndSelect(row.text, row.place);
+        QTest::keyClick(&box, row.key);
+        EXPECT_SAME_TEXT(box.exactText(), row.edited, row.name);
+        EXPECT_SAME_TEXT(shownText(box), row.edited, row.name);
+        box.undoStep();
+        EXPECT_SAME_TEXT(shownText(box), row.text, std::string(row.name) + ", undone");
+        EXPECT_SAME_TEXT(box.exactText(), row.text, std::string(row.name) + ", undone");
+    }
+}
+
+// Every selection of a few short texts with mixed breaks, cut and taken back:
+// the text and the clipboard together must be the original, cut where it was
+// selected.
+TEST(DocumentBoxTest, everyCutOfAMixedBreakTextLeavesTheRestAndCopiesTheCut)
+{
+    const std::u32string texts[] = {U"a\nb\r\nc", U"a\r\nb\nc", U"head\r\n\raa", U"\n\r\n\r\n\r",
+        U"x\r\r\ny\n\nz", U"👋\r\n\n👋\r", U"\r\n\r\n\nq\r"};
+    DocumentBox box;
+    int cuts = 0;
+    int wrong = 0;
+    for (const std::u32string& text : texts) {
+        box.loadExactText(text);
+        const ShownText shown = readShown(box);
+        const int length = box.document()->characterCount() - 1;
+        for (int from = 0; from < length; ++from) {
+            for (int to = from + 1; to <= length; ++to) {
+                if (box.document()->characterAt(from).isLowSurrogate()
+                    || box.document()->characterAt(to).isLowSurrogate())
+                    continue;
+                const auto exactFrom = static_cast<std::size_t>(shown.exactAt[std::size_t(from)]);
+                const auto exactTo = static_cast<std::size_t>(shown.exactAt[std::size_t(to)]);
+                const std::u32string cut = text.substr(exactFrom, exactTo - exactFrom);
+                const std::u32string rest = std::u32string(text).erase(exactFrom, cut.size());
+                QTextCursor selection(box.document());
+                selection.setPosition(from);
+                selection.setPosition(to, QTextCursor::KeepAnchor);
+                box.setTextCursor(selection);
+                QTest::keySequence(&box, QKeySequence::Cut);
+                const std::u32string left = box.exactText();
+                const bool right = left == rest && shownText(box) == rest
+                    && codePointsOf(QApplication::clipboard()->text()) == cut;
+                box.undoStep();
+                const bool restored = box.exactText() == text && shownText(box) == text;
+                ++cuts;
+                if (!right || !restored) {
+                    ++wrong;
+                    ADD_FAILURE() << "cutting " << printable(cut) << " out of " << printable(text)
+                                  << " left " << printable(left) << " and "
+                                  << (restored ? "undo restored it" : "undo did not restore it");
+                }
+                box.loadExactText(text);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << cuts << " cuts";
+}
+
+TEST(DocumentBoxTest, aPasteOrDropFromAnotherProgramKeepsEveryCharacter)
+{
+    const std::u32string pasted = U"\uFEFFX\uFEFFPASTED\r\n";
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<QMimeData>()> data;
+    };
+    const Row rows[] = {
+        {"UTF-8 bytes alone", [&] { return utf8Bytes(pasted); }},
+        {"plain text bytes alone",
+            [&] {
+                auto data = std::make_unique<QMimeData>();
+                data->setData(QStringLiteral("text/plain"), utf16Of(pasted).toUtf8());
+                return data;
+            }},
+        {"UTF-8 bytes beside plain text",
+            [&] {
+                auto data = utf8Bytes(pasted);
+                data->setData(QStringLiteral("text/plain"), utf16Of(pasted).toUtf8());
+                return data;
+            }},
+        {"text of this program", [&] { return draggedText(utf16Of(pasted)); }},
+    };
+    for (const Row& row : rows) {
+        DocumentBox box;
+        box.resize(300, 200);
+        box.setExactText(U"[]");
+        box.setExactSelection({1, 0});
+        QApplication::clipboard()->setMimeData(row.data().release());
+        QTest::keySequence(&box, QKeySequence::Paste);
+        EXPECT_SAME_TEXT(box.exactText(), U"[" + pasted + U"]", std::string(row.name) + ", paste");
+        box.setExactText(U"");
+        const std::unique_ptr<QMimeData> dragged = row.data();
+        dragOnto(*box.viewport(), *dragged);
+        EXPECT_SAME_TEXT(box.exactText(), pasted, std::string(row.name) + ", drop");
+    }
+    // A byte-order mark alone is a character too.
+    DocumentBox box;
+    QApplication::clipboard()->setMimeData(utf8Bytes(U"\uFEFF").release());
+    QTest::keySequence(&box, QKeySequence::Paste);
+    EXPECT_EQ(box.exactText(), U"\uFEFF");
+}
+
+// Qt's own removal of text that splits a surrogate pair leaves a lone half,
+// which the box holds as U+FFFD, as the widget shows it.
+TEST(DocumentBoxTest, aRemovalThatSplitsASurrogatePairLeavesTheReplacementCharacter)
+{
+    DocumentBox box;
+    box.setExactText(U"a👋b\r\n👋");
+    QTextCursor cursor(box.document());
+    cursor.setPosition(2); // between the halves of the first pair
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    EXPECT_EQ(box.exactText(), U"a\uFFFDb\r\n👋");
+    EXPECT_EQ(shownText(box), box.exactText());
+    box.undoStep();
+    EXPECT_EQ(box.exactText(), U"a👋b\r\n👋");
+}
+
+// A line break that Qt inserts itself, not through the box, gives its new
+// paragraph the format of the one it splits; the box reads the break the widget
+// then shows, and undo takes it back.
+TEST(DocumentBoxTest, aLineBreakThatQtInsertsItselfIsReadAsTheWidgetShowsIt)
+{
+    DocumentBox box;
+    box.setExactText(U"a\rbc\r\nd");
+    QTextCursor cursor(box.document());
+    cursor.setPosition(3); // between b and c
+    cursor.insertText(QStringLiteral("p\nq"));
+    EXPECT_EQ(box.exactText(), U"a\rbp\rqc\r\nd");
+    EXPECT_EQ(shownText(box), box.exactText());
+    box.undoStep();
+    EXPECT_EQ(box.exactText(), U"a\rbc\r\nd");
+    EXPECT_EQ(shownText(box), box.exactText());
 }
 
 // Runs edits through the window buffer as a cut-up does and shows them.

@@ -1,6 +1,7 @@
 // The system clipboard after a cut-up, on a real X server: a copy that another
-// program makes while the cut-up runs is gone afterwards. The test starts an
-// Xvfb server of its own and is skipped (exit code 77) when there is none.
+// program makes while the cut-up runs is gone afterwards. And the keys as an X
+// desktop binds them, where redo is Ctrl+Shift+Z alone. The test starts an Xvfb
+// server of its own and is skipped (exit code 77) when there is none.
 #include "engine/cut_up.h"
 #include "engine/random_picks.h"
 #include "engine/testing/scripted_draws.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -232,6 +234,40 @@ TEST(X11ClipboardTest, aCutUpThatRunsNoPassLeavesAnotherProgramsCopyAlone)
     mash(box, state, -1);
     EXPECT_EQ(state.passIndex, 0);
     EXPECT_TRUE(g_other->ownsClipboard());
+}
+
+void press(DocumentBox& box, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&box, &event);
+}
+
+TEST(X11KeysTest, ctrlYRedoesAsCtrlShiftZDoesAWholeCutUpToo)
+{
+    const std::pair<const char*, Qt::KeyboardModifiers> redoKeys[] = {
+        {"Ctrl+Shift+Z", Qt::ControlModifier | Qt::ShiftModifier}, {"Ctrl+Y", Qt::ControlModifier}};
+    for (const auto& [name, modifiers] : redoKeys) {
+        const Qt::Key key = modifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
+        DocumentBox box;
+        box.loadExactText(U"Each redo key brings back what undo took.");
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&box, &typed);
+        const std::u32string edited = box.exactText();
+        press(box, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_NE(box.exactText(), edited) << name;
+        press(box, key, modifiers);
+        EXPECT_EQ(box.exactText(), edited) << name;
+
+        CutUpState state(std::make_unique<testing::ScriptedUniformSource>(
+            testing::pickDraws({{3, 7}, {9, 20}, {1, 30}})));
+        mash(box, state, 5);
+        const std::u32string mashed = box.exactText();
+        ASSERT_NE(mashed, edited) << name;
+        press(box, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(box.exactText(), edited) << name;
+        press(box, key, modifiers);
+        EXPECT_EQ(box.exactText(), mashed) << name << ", the whole cut-up";
+    }
 }
 
 } // namespace
