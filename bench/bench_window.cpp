@@ -333,6 +333,32 @@ BENCHMARK(BM_Save)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// One keystroke in the middle of the text until it is painted: a letter, then
+// Enter; arg 0 is plain text with CR LF breaks, arg 1 the same with emoji and
+// breaks of every kind, which should cost no more than twice as much.
+void BM_Keystroke(benchmark::State& bench)
+{
+    const bool mixed = bench.range(0) == 1;
+    const auto length = static_cast<std::size_t>(bench.range(1));
+    Session session;
+    session.showText(mixed ? bench::mixedText(length) : bench::englishLikeText(length));
+    QTextCursor middle = session.box().textCursor();
+    middle.setPosition(session.box().document()->characterCount() / 2);
+    session.box().setTextCursor(middle);
+    int round = 0;
+    for (auto _ : bench) {
+        const Qt::Key key = round++ % 2 == 0 ? Qt::Key_Y : Qt::Key_Return;
+        report(bench, session.untilPainted([&] { QTest::keyClick(&session.box(), key); }));
+    }
+    bench.SetLabel(mixed ? "emoji and mixed breaks" : "plain text, CR LF");
+}
+BENCHMARK(BM_Keystroke)
+    ->ArgNames({"mixed", "length"})
+    ->ArgsProduct({{0, 1}, {10'000, kTenMillion}})
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
 // One line of 1 MiB 'x' with no break point: shown, then one keystroke at its end.
 void BM_LongLine(benchmark::State& bench)
 {
