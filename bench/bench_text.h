@@ -25,4 +25,29 @@ inline std::u32string englishLikeText(std::size_t length)
     return text;
 }
 
+// The same text with an emoji (outside the BMP) every few lines and line
+// breaks of mixed kinds: CR LF, lone LF and lone CR in turn.
+inline std::u32string mixedText(std::size_t length)
+{
+    std::u32string text = englishLikeText(length);
+    int line = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == U' ' && i % 97 == 0)
+            text[i] = U'\U0001F600';
+        if (text[i] == U'\r' && text[i + 1] == U'\n') {
+            switch (line++ % 3) {
+            case 1:
+                text[i] = U'x';
+                break;
+            case 2:
+                text[i + 1] = U'y';
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return text;
+}
+
 } // namespace glossmill::bench

@@ -13,8 +13,8 @@
 //   within 50 ms.
 // - BM_Exit: the way out with a changed text, which keeps a recovery copy,
 //   within 0.15 s at 10^7 characters; with the text unchanged, next to nothing.
-// - BM_Keystroke: a key in a text with mixed breaks at 10^7 characters within
-//   2 times the same key at 10^4.
+// - BM_Keystroke: a key at 10^7 characters within 2 times the same key at 10^4,
+//   and in a text with emoji and mixed breaks within 2 times plain text.
 #include "full/full_edition.h"
 #include "look/fonts.h"
 #include "mainwindow/document_box.h"
@@ -341,29 +341,18 @@ BENCHMARK(BM_Save)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// A text of English-like lines whose breaks alternate between CR LF and LF, the
-// case where the box cannot count positions from paragraph numbers alone.
-std::u32string mixedBreaksText(std::size_t length)
-{
-    std::u32string text = bench::englishLikeText(length);
-    bool lone = false;
-    for (std::size_t at = text.find(U"\r\n"); at != std::u32string::npos;
-         at = text.find(U"\r\n", at + 1)) {
-        if (lone)
-            text[at] = U' ';
-        lone = !lone;
-    }
-    return text;
-}
-
-// One key in the middle of a text with mixed breaks, until it is painted: arg 1
-// is 0 for a typed letter, 1 for Delete of a selection from a line's start
-// across its break. Each is taken back, untimed, before the next.
+// One key in the middle of the text, until it is painted: arg "delete" is 0 for
+// a typed letter, 1 for Delete of a selection from a line's start across its
+// break; arg "mixed" is 0 for plain text with CR LF breaks, 1 for the same with
+// emoji and breaks of every kind, which should cost no more than twice as much.
+// Each key is taken back, untimed, before the next.
 void BM_Keystroke(benchmark::State& bench)
 {
-    const bool deleteLine = bench.range(0) == 1;
+    const bool mixed = bench.range(0) == 1;
+    const bool deleteLine = bench.range(1) == 1;
+    const auto length = static_cast<std::size_t>(bench.range(2));
     Session session;
-    session.showText(mixedBreaksText(static_cast<std::size_t>(bench.range(1))));
+    session.showText(mixed ? bench::mixedText(length) : bench::englishLikeText(length));
     QTextCursor middle(
         session.box().document()->findBlockByNumber(session.box().document()->blockCount() / 2));
     if (!deleteLine)
@@ -379,11 +368,16 @@ void BM_Keystroke(benchmark::State& bench)
         session.box().undoStep();
         bench.ResumeTiming();
     }
-    bench.SetLabel(deleteLine ? "Delete from a line start" : "a letter");
+    bench.SetLabel(std::string(mixed ? "emoji and mixed breaks, " : "plain text, ")
+        + (deleteLine ? "Delete from a line start" : "a letter"));
 }
 BENCHMARK(BM_Keystroke)
-    ->ArgNames({"delete", "length"})
-    ->ArgsProduct({{0, 1}, {10'000, kTenMillion}})
+    ->ArgNames({"mixed", "delete", "length"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {10'000, kTenMillion}})
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+->ArgsProduct({{0, 1}, {10'000, kTenMillion}})
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);

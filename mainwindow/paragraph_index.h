@@ -3,19 +3,18 @@
 // kind of the break in front of it. Owned by the document box, which keeps it in
 // step with every change of the widget.
 //
-// It turns exact positions into paragraphs and back by walking the table from
-// its nearer end, so the positions a cut-up touches, all near the two ends of the
-// text, cost about the same whatever the length. It also knows when every break
-// has one length and no paragraph holds a character outside the BMP; the box then
-// converts any position with the widget's own paragraph lookup instead.
+// The paragraphs sit in chunks of a few hundred, with running sums over the
+// chunks, so that finding a paragraph by number or by exact position, and
+// replacing a few paragraphs anywhere, cost O(log n) plus a walk through one
+// chunk, whatever characters and breaks the text holds.
 #pragma once
 
 #include "mainwindow/break_kind.h"
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <span>
+#include <vector>
 
 namespace glossmill {
 
@@ -37,16 +36,27 @@ struct ParagraphPlace {
     bool operator==(const ParagraphPlace&) const = default;
 };
 
+// Running sums over a sequence of counts: a Fenwick tree.
+class RunningSums {
+public:
+    void assign(const std::vector<std::int32_t>& values);
+    void add(std::size_t index, std::int32_t delta);
+    // The sum of the first n values.
+    std::int32_t prefix(std::size_t n) const;
+    // The largest n whose prefix(n) <= limit; every value must be >= 0.
+    std::size_t countUpTo(std::int32_t limit) const;
+
+private:
+    std::vector<std::int32_t> m_tree; // 1-based
+};
+
 class ParagraphIndex {
 public:
     // One empty paragraph, as a fresh widget has.
     ParagraphIndex();
 
-    std::int32_t count() const { return static_cast<std::int32_t>(m_paragraphs.size()); }
-    const Paragraph& operator[](std::int32_t paragraph) const
-    {
-        return m_paragraphs[static_cast<std::size_t>(paragraph)];
-    }
+    std::int32_t count() const { return m_count; }
+    const Paragraph& operator[](std::int32_t paragraph) const;
     // The exact text's length: every paragraph's text and every break.
     std::int32_t exactLength() const { return m_exactLength; }
 
@@ -68,11 +78,26 @@ public:
     std::int32_t commonBreakLength() const;
 
 private:
-    void count(const Paragraph& p, int sign);
-    ParagraphPlace locateFromFront(std::int32_t position) const;
-    ParagraphPlace locateFromBack(std::int32_t position) const;
+    struct Chunk {
+        std::vector<Paragraph> paragraphs;
+        std::int32_t span = 0; // every paragraph's text and the break in front of it
+    };
+    struct ChunkPlace {
+        std::size_t chunk;
+        std::size_t offset; // within the chunk; its size for the end of the last one
+    };
 
-    std::deque<Paragraph> m_paragraphs;
+    ChunkPlace chunkOf(std::int32_t paragraph) const;
+    void count(const Paragraph& p, int sign);
+    void replaceWithinChunk(
+        ChunkPlace at, std::int32_t removed, std::span<const Paragraph> replacement);
+    void rechunk(ChunkPlace at, std::int32_t removed, std::span<const Paragraph> replacement);
+    void resum();
+
+    std::vector<Chunk> m_chunks; // never empty, and no chunk is empty
+    RunningSums m_spans; // over the chunks
+    RunningSums m_counts; // paragraphs per chunk
+    std::int32_t m_count = 0;
     std::int32_t m_exactLength = 0;
     std::int32_t m_outsideBmp = 0; // paragraphs whose two lengths differ
     std::array<std::int32_t, kBreakKindCount> m_kinds {};

@@ -124,5 +124,52 @@ TEST(ParagraphIndexTest, replacingKeepsTheCountsOfWhatRemains)
     EXPECT_EQ(index.exactLength(), 3 + 2 + 4);
 }
 
+// Thousands of paragraphs, so that edits cut and merge the index's chunks: after
+// every edit the index answers as the plain list of paragraphs does.
+TEST(ParagraphIndexTest, agreesWithAPlainListThroughEditsOfEverySize)
+{
+    std::mt19937 rng(11);
+    const BreakKind kinds[] = {BreakKind::CrLf, BreakKind::Cr, BreakKind::Lf, BreakKind::Soft};
+    auto randomParagraph = [&] {
+        const auto exact = static_cast<std::int32_t>(rng() % 4);
+        return Paragraph {exact + static_cast<std::int32_t>(rng() % 2) * std::min(exact, 1), exact,
+            kinds[rng() % std::size(kinds)]};
+    };
+    std::vector<Paragraph> list(1);
+    ParagraphIndex index;
+    for (int round = 0; round < 400; ++round) {
+        const auto size = static_cast<std::int32_t>(list.size());
+        const std::int32_t first = static_cast<std::int32_t>(rng() % static_cast<unsigned>(size));
+        const std::uint32_t scale = round % 10 == 0 ? 2000 : 4;
+        const std::int32_t removed = std::min<std::int32_t>(
+            size - first, static_cast<std::int32_t>(rng() % scale) + (first == 0 ? 1 : 0));
+        std::vector<Paragraph> replacement(rng() % scale + (first == 0 ? 1 : 0));
+        for (Paragraph& p : replacement)
+            p = randomParagraph();
+        if (first == 0)
+            replacement.front().breakBefore = BreakKind::None;
+        index.replace(first, removed, replacement);
+        list.erase(list.begin() + first, list.begin() + first + removed);
+        list.insert(list.begin() + first, replacement.begin(), replacement.end());
+
+        ASSERT_EQ(index.count(), static_cast<std::int32_t>(list.size())) << "round " << round;
+        std::int32_t start = 0;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            start += breakLength(list[k].breakBefore);
+            ASSERT_EQ(index[static_cast<std::int32_t>(k)], list[k]) << "round " << round;
+            ASSERT_EQ(index.exactStart(static_cast<std::int32_t>(k)), start)
+                << "round " << round << ", paragraph " << k;
+            start += list[k].exactLength;
+        }
+        ASSERT_EQ(index.exactLength(), start) << "round " << round;
+        if (round % 20 == 0) {
+            const std::vector<ParagraphPlace> places = placesByLayout(list);
+            for (std::size_t p = 0; p < places.size(); ++p)
+                ASSERT_EQ(index.locate(static_cast<std::int32_t>(p)), places[p])
+                    << "round " << round << ", position " << p;
+        }
+    }
+}
+
 } // namespace
 } // namespace glossmill
