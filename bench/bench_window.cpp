@@ -377,10 +377,6 @@ BENCHMARK(BM_Keystroke)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
-->ArgsProduct({{0, 1}, {10'000, kTenMillion}})
-    ->UseManualTime()
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
 
 // One line of 1 MiB 'x' with no break point: shown, then one keystroke at its end.
 void BM_LongLine(benchmark::State& bench)
