@@ -40,6 +40,32 @@ void insertLines(QTextCursor& cursor, const BoxLines& lines)
     }
 }
 
+// What the user does to a widget: keys, the input method, the mouse and drags.
+bool isUserInput(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Sets a flag for as long as it lives.
 class ScopedFlag {
 public:
@@ -94,12 +120,16 @@ DocumentBox::DocumentBox(QWidget* parent)
 
 void DocumentBox::setExactText(std::u32string_view text)
 {
+    if (!takesChanges())
+        return;
     replaceWhole(text);
     setExactSelection({});
 }
 
 void DocumentBox::loadExactText(std::u32string_view text)
 {
+    if (!takesChanges())
+        return;
     // Turning undo off empties the history, and nothing of the load is recorded.
     document()->setUndoRedoEnabled(false);
     replaceWhole(text);
@@ -128,6 +158,8 @@ ExactSelection DocumentBox::exactSelection() const
 
 void DocumentBox::setExactSelection(ExactSelection selection)
 {
+    if (!takesChanges())
+        return;
     QTextCursor cursor(document());
     cursor.setPosition(boxPosition(selection.start));
     cursor.setPosition(boxPosition(selection.start + selection.length), QTextCursor::KeepAnchor);
@@ -142,6 +174,8 @@ std::u32string DocumentBox::exactSelectedText() const
 
 void DocumentBox::undoStep()
 {
+    if (!takesChanges())
+        return;
     m_insideCutUp = false;
     undo();
     while (m_insideCutUp && document()->isUndoAvailable())
@@ -151,6 +185,8 @@ void DocumentBox::undoStep()
 
 void DocumentBox::redoStep()
 {
+    if (!takesChanges())
+        return;
     m_insideCutUp = false;
     redo();
     while (m_insideCutUp && document()->isRedoAvailable())
@@ -523,6 +559,35 @@ void DocumentBox::insertWithWindowsBreaks(const QString& text)
     m_exact.replaceSelection(exact);
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void DocumentBox::fenceForCutUp(bool up)
+{
+    m_fenced = up;
+}
+
+bool DocumentBox::takesChanges() const
+{
+    Q_ASSERT_X(!m_fenced, "DocumentBox", "asked to change while a cut-up runs on its text");
+    return !m_fenced;
+}
+
+bool DocumentBox::event(QEvent* event)
+{
+    if (m_fenced && isUserInput(*event)) {
+        event->ignore();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+bool DocumentBox::viewportEvent(QEvent* event)
+{
+    if (m_fenced && isUserInput(*event)) {
+        event->ignore();
+        return true;
+    }
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 } // namespace glossmill

@@ -16,6 +16,7 @@
 // screen too small for the designed window, the layout is drawn smaller.
 #pragma once
 
+#include "engine/cut_up.h"
 #include "mainwindow/document_files.h"
 #include "mainwindow/edition.h"
 #include "mainwindow/window_services.h"
@@ -26,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 class QGroupBox;
@@ -33,10 +35,10 @@ class QGroupBox;
 namespace glossmill {
 
 struct ProgramState;
+class CutUpProgress;
 class DocumentBox;
 class EditBuffer;
 class ScratchClipboard;
-using PassObserver = std::function<void(std::int32_t done, std::int32_t total)>;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -49,11 +51,13 @@ public:
     SettingsWindowHost& settingsWindow() { return m_settingsWindow; }
     const QString& currentPath() const { return m_files->currentPath(); }
 
+    // While a cut-up runs, a command waits for its end; Exit stops it instead.
     void run(Command command);
     // Opens the named file as File > Open does once its dialog returns that name.
     void openDocument(const QString& name);
     // Writes the preferences and ends the process; the second and later calls
-    // do nothing, so no way out writes twice.
+    // do nothing, so no way out writes twice. A cut-up that runs is stopped and
+    // taken back first, and the process ends as soon as it is.
     void savePreferencesAndQuit();
 
 protected:
@@ -85,6 +89,9 @@ private:
     void onWordCountChanged(const QString& text);
     void runCutUp(
         const std::function<void(EditBuffer&, ScratchClipboard&, const PassObserver&)>& cutUp);
+    // Runs call once no cut-up runs: at once, or after the one that runs.
+    void whenNoCutUpRuns(std::function<void()> call);
+    void runWaitingCalls();
     void applyResizeRule();
     void showAndActivate();
 
@@ -102,6 +109,9 @@ private:
     double m_layoutScale = 1.0;
     int m_documentHeightTwips = 0;
     bool m_quitting = false;
+    CutUpProgress* m_runningCutUp = nullptr;
+    bool m_endAfterCutUp = false;
+    std::vector<std::function<void()>> m_waitingCalls; // until the cut-up ends
 };
 
 } // namespace glossmill
