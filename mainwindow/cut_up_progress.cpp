@@ -2,8 +2,8 @@
 
 #include "mainwindow/close_request_watch.h"
 
-#include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -26,6 +26,36 @@ QString passesText(std::int32_t done, std::int32_t total)
 }
 
 } // namespace
+
+// The keys are seen before the shortcuts are: whichever of the program's
+// windows the desktop gives the keys to while the dialog comes up, and even
+// one that the dialog blocks.
+class CutUpProgress::ExitKeysWatch final : public QObject {
+public:
+    ExitKeysWatch(const QList<QKeySequence>& keys, std::function<void()> pressed)
+        : m_keys(keys)
+        , m_pressed(std::move(pressed))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (!m_keys.contains(pressed))
+            return false;
+        event->accept();
+        m_pressed();
+        return true;
+    }
+
+private:
+    QList<QKeySequence> m_keys;
+    std::function<void()> m_pressed;
+};
 
 CutUpProgress::CutUpProgress(QWidget& window, SteadyClock clock, QList<QKeySequence> exitKeys,
     std::function<void()> exitRequested)
@@ -100,16 +130,14 @@ void CutUpProgress::show()
     QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { stop(); });
     QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { stop(); });
 
-    auto* exit = new QAction(m_dialog);
-    exit->setShortcuts(m_exitKeys);
-    m_dialog->addAction(exit);
-    QObject::connect(exit, &QAction::triggered, m_dialog, [this] { m_exitRequested(); });
+    m_exitKeysWatch = std::make_unique<ExitKeysWatch>(m_exitKeys, [this] { m_exitRequested(); });
     m_closeWatch = std::make_unique<CloseRequestWatch>(m_window, [this] { m_exitRequested(); });
     m_dialog->show();
 }
 
 void CutUpProgress::finish()
 {
+    m_exitKeysWatch.reset();
     m_closeWatch.reset();
     delete m_dialog;
 }

@@ -35,9 +35,9 @@ class CloseRequestWatch;
 class CutUpProgress {
 public:
     // window: the dialog's parent. clock: steady_clock::now in the program.
-    // exitKeys (File > Exit's) pressed in the dialog, and the window manager's
-    // close request for the window, which Qt drops while the dialog blocks it,
-    // call exitRequested.
+    // While the dialog shows, exitKeys (File > Exit's) pressed in any of the
+    // program's windows, and the window manager's close request for the window,
+    // which Qt drops while the dialog blocks it, call exitRequested.
     CutUpProgress(QWidget& window, SteadyClock clock, QList<QKeySequence> exitKeys,
         std::function<void()> exitRequested);
     ~CutUpProgress();
@@ -56,6 +56,8 @@ public:
     void finish();
 
 private:
+    class ExitKeysWatch;
+
     bool tick();
     void show();
 
@@ -70,6 +72,7 @@ private:
     bool m_stopped = false;
     QPointer<QProgressDialog> m_dialog;
     QProgressBar* m_bar = nullptr; // the dialog's
+    std::unique_ptr<ExitKeysWatch> m_exitKeysWatch;
     std::unique_ptr<CloseRequestWatch> m_closeWatch;
 };
 

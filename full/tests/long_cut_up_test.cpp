@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <random>
 
 namespace glossmill::testing {
 namespace {
@@ -29,12 +30,17 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Draws that place every pick inside a text of 40 characters or more.
+// Draws that place every pick inside a text of 40 characters or more, in a loop
+// long enough that no two passes of a run draw alike.
 std::vector<double> draws()
 {
-    return {smallPickDraw(3), bigPickDraw(7), smallPickDraw(9), bigPickDraw(20), smallPickDraw(1),
-        bigPickDraw(30), smallPickDraw(6), bigPickDraw(12), smallPickDraw(2), bigPickDraw(1),
-        smallPickDraw(10), bigPickDraw(35), smallPickDraw(4), bigPickDraw(19)};
+    std::mt19937 picks(19);
+    std::vector<double> result;
+    for (int pair = 0; pair < 997; ++pair) {
+        result.push_back(smallPickDraw(1 + static_cast<int>(picks() % 10)));
+        result.push_back(bigPickDraw(1 + static_cast<int>(picks() % 40)));
+    }
+    return result;
 }
 
 // The draws in a loop, with a clock that moves on by step with each of them,
@@ -194,9 +200,9 @@ TEST_F(LongCutUpTest, cancelTakesTheCutUpBackAsIfItHadNeverRun)
         std::size_t at;
     };
     const Run runs[] = {
-        {"mash", Mode::Mash, kWords, 100ms, 3 * kMashDraws + 4},
+        {"mash", Mode::Mash, kWords, 100ms, 9 * kMashDraws + 4},
         // Stopped in the middle of a pass, in a word scan.
-        {"whole words", Mode::WholeWord, oneSpaceText(), 300ms, 2 * kWholeWordDraws + 1},
+        {"whole words", Mode::WholeWord, oneSpaceText(), 300ms, 9 * kWholeWordDraws + 1},
     };
     for (const Run& run : runs) {
         for (const Way& way : ways) {
@@ -225,13 +231,14 @@ TEST_F(LongCutUpTest, cancelTakesTheCutUpBackAsIfItHadNeverRun)
             EXPECT_LE(drawsTaken(), run.at + kMashDraws) << name << ": the cut-up went on";
             EXPECT_TRUE(box().exactText() == text) << name;
             EXPECT_TRUE(shownText(box()) == text) << name;
-            EXPECT_EQ(box().exactSelection(), (ExactSelection {5, 7})) << name;
+            EXPECT_EQ(box().exactSelection().start, 5) << name;
+            EXPECT_EQ(box().exactSelection().length, 7) << name;
             EXPECT_EQ(box().document()->availableUndoSteps(), undoSteps) << name;
             EXPECT_EQ(box().document()->availableRedoSteps(), redoSteps) << name;
             EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied before")) << name;
             EXPECT_EQ(progress(), nullptr) << name;
             box().redoStep();
-            EXPECT_EQ(box().exactText(), U"an older text that undo brings back") << name;
+            EXPECT_TRUE(box().exactText() == U"an older text that undo brings back") << name;
             box().undoStep();
             EXPECT_TRUE(box().exactText() == text) << name;
             EXPECT_EQ(endings(), 0) << name;
@@ -252,12 +259,18 @@ TEST_F(LongCutUpTest, commandsAndQueuedCallsWaitForTheEndOfTheCutUp)
         std::function<void()> during;
         // The text at the end, given the cut-up's own result.
         std::function<std::u32string(const std::u32string& cut)> expected;
+        // What else shows that the command came after the cut-up.
+        std::function<void(const std::u32string& cut)> check = {};
     };
     const Row rows[] = {
         {"keys typed into the box", [this] { QTest::keyClicks(&box(), QStringLiteral("QQQQQ")); },
             [](const std::u32string& cut) { return cut; }},
         {"File > New", [this] { trigger("MnuNew"); },
-            [](const std::u32string&) { return std::u32string(); }},
+            [](const std::u32string&) { return std::u32string(); },
+            [this](const std::u32string& cut) {
+                box().undoStep();
+                EXPECT_TRUE(box().exactText() == cut) << "undo after New";
+            }},
         {"File > Open",
             [this, &other] {
                 dialog.answers = {other};
@@ -265,7 +278,11 @@ TEST_F(LongCutUpTest, commandsAndQueuedCallsWaitForTheEndOfTheCutUp)
             },
             [](const std::u32string&) { return std::u32string(U"the other file"); }},
         {"File > Save", [this] { trigger("MnuSave"); },
-            [](const std::u32string& cut) { return cut; }},
+            [](const std::u32string& cut) { return cut; },
+            [&quickSave](const std::u32string& cut) {
+                EXPECT_EQ(
+                    readBytes(quickSave), "\"" + std::string(cut.begin(), cut.end()) + "\"\r\n");
+            }},
         {"a dropped file", [this, &other] { dragOnto(window(), *draggedFiles({other})); },
             [](const std::u32string&) { return std::u32string(U"the other file"); }},
     };
@@ -278,7 +295,7 @@ TEST_F(LongCutUpTest, commandsAndQueuedCallsWaitForTheEndOfTheCutUp)
             row.during();
             done = true;
         };
-        start(Mode::Mash, text, 100, 100ms, 3 * kMashDraws + 4, during);
+        start(Mode::Mash, text, 100, 100ms, 9 * kMashDraws + 4, during);
         clickScissors();
 
         ASSERT_TRUE(done) << row.name;
@@ -286,9 +303,8 @@ TEST_F(LongCutUpTest, commandsAndQueuedCallsWaitForTheEndOfTheCutUp)
         const std::u32string cut = undisturbed(text, 100);
         EXPECT_TRUE(box().exactText() == row.expected(cut)) << row.name;
         EXPECT_TRUE(shownText(box()) == row.expected(cut)) << row.name;
-        if (std::string_view(row.name) == "File > Save") {
-            EXPECT_EQ(readBytes(quickSave), "\"" + std::string(cut.begin(), cut.end()) + "\"\r\n");
-        }
+        if (row.check)
+            row.check(cut);
     }
 }
 
@@ -326,9 +342,11 @@ TEST_F(LongCutUpTest, everyWayOutStopsTheCutUpAndEndsOnce)
         {"File > Exit", [this](QProgressDialog&) { trigger("MnuExit"); }},
         {"Ctrl+Q in the progress dialog",
             [](QProgressDialog& shown) {
-                shown.activateWindow();
                 QTest::keyClick(&shown, Qt::Key_Q, Qt::ControlModifier);
             }},
+        // As the dialog comes up, the desktop may still give the keys to the window.
+        {"Ctrl+Q in the window",
+            [this](QProgressDialog&) { QTest::keyClick(&box(), Qt::Key_Q, Qt::ControlModifier); }},
         {"close box of the window", [this](QProgressDialog&) { window().close(); }},
         {"exit path", [this](QProgressDialog&) { window().savePreferencesAndQuit(); }},
     };
@@ -341,7 +359,7 @@ TEST_F(LongCutUpTest, everyWayOutStopsTheCutUpAndEndsOnce)
             drawsBefore = drawsTaken();
             row.leave(*shownBox);
         };
-        MainWindow& w = start(Mode::Mash, kWords, 100, 100ms, 3 * kMashDraws + 4, leave);
+        MainWindow& w = start(Mode::Mash, kWords, 100, 100ms, 9 * kMashDraws + 4, leave);
         const int endingsBefore = endings();
 
         clickScissors();

@@ -62,6 +62,7 @@ ProgramRun::ProgramRun(const std::string& program, const Launch& launch)
     std::vector<char*> envp = pointers(environment);
     // The program starts in another folder.
     std::vector<std::string> arguments {std::filesystem::absolute(program).string()};
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<char*> argv = pointers(arguments);
     sigset_t blocked;
     sigemptyset(&blocked);

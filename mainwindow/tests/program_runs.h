@@ -20,6 +20,8 @@ inline constexpr std::chrono::seconds kPatience {60};
 
 struct Launch {
     std::string folder;
+    // Handed to the program after its name.
+    std::vector<std::string> arguments;
     // Blocked when the program starts; a signal sent to it early stays pending.
     std::vector<int> blockedSignals;
     std::optional<rlim_t> fileSizeLimit;
