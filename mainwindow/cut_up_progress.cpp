@@ -3,6 +3,7 @@
 #include "mainwindow/close_request_watch.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QProgressBar>
@@ -132,6 +133,8 @@ void CutUpProgress::show()
 
     m_exitKeysWatch = std::make_unique<ExitKeysWatch>(m_exitKeys, [this] { m_exitRequested(); });
     m_closeWatch = std::make_unique<CloseRequestWatch>(m_window, [this] { m_exitRequested(); });
+    // The pointer stays busy, but shows that the dialog takes a click.
+    QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
     m_dialog->show();
 }
 
