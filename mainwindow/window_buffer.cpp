@@ -118,34 +118,51 @@ void WindowEditBuffer::noteChange(std::int32_t at, std::int32_t removed, std::in
 {
     const ChangedEnds before = m_changes;
     m_changes.replace(at, removed, inserted);
-    keepOriginal(before);
+    // Mostly the edit stays within what is kept already.
+    if (!before.whole()
+        && (m_changes.whole()
+            || m_changes.start().before > static_cast<std::int32_t>(m_originalStart.size())
+            || m_changes.end().before > m_keptEndLength))
+        keepOriginal(before);
 }
 
 void WindowEditBuffer::noteWholeChange(std::int32_t length)
 {
     const ChangedEnds before = m_changes;
     m_changes.replaceAll(length);
-    keepOriginal(before);
+    if (!before.whole())
+        keepOriginal(before);
 }
 
-// Called before the text changes: the unchanged middle that the changed ranges
-// now take in is still there to be copied. Each code point of the original text
-// is copied once at most, and only the ends that a cut-up reaches.
+// Called before the text changes, while the middle that the changed ranges take
+// in is still there unchanged, only shifted. The copies run ahead of the
+// ranges, at least doubling what each end keeps, so that a cut-up of any number
+// of edits copies each end a few times only, and each code point once.
 void WindowEditBuffer::keepOriginal(const ChangedEnds& before)
 {
-    if (before.whole())
-        return;
-    const std::int32_t middleStart = before.start().after;
-    const std::int32_t middleEnd = before.length() - before.end().after;
+    const std::int32_t lengthBefore = before.lengthBefore();
+    // The middle, in positions of the original text, and how far it has shifted.
+    const std::int32_t middleFrom = before.start().before;
+    const std::int32_t middleTo = lengthBefore - before.end().before;
+    const std::int32_t shift = before.start().after - before.start().before;
+    auto original
+        = [&](std::int32_t from, std::int32_t to) { return m_text.text(from + shift, to - from); };
+    const auto keptStart = static_cast<std::int32_t>(m_originalStart.size());
     if (m_changes.whole()) {
-        m_originalStart += m_text.text(middleStart, middleEnd - middleStart);
+        if (lengthBefore - m_keptEndLength > keptStart)
+            m_originalStart += original(keptStart, lengthBefore - m_keptEndLength);
         return;
     }
-    if (const std::int32_t taken = m_changes.start().before - before.start().before; taken > 0)
-        m_originalStart += m_text.text(middleStart, taken);
-    if (const std::int32_t taken = m_changes.end().before - before.end().before; taken > 0) {
-        const std::u32string kept = m_text.text(middleEnd - taken, taken);
-        m_originalEndReversed.append(kept.rbegin(), kept.rend());
+    if (m_changes.start().before > keptStart) {
+        const std::int32_t to
+            = std::min(middleTo, std::max(m_changes.start().before, 2 * keptStart));
+        m_originalStart += original(keptStart, to);
+    }
+    if (m_changes.end().before > m_keptEndLength) {
+        const std::int32_t from = std::max(
+            middleFrom, lengthBefore - std::max(m_changes.end().before, 2 * m_keptEndLength));
+        m_originalEnd.push_back(original(from, lengthBefore - m_keptEndLength));
+        m_keptEndLength = lengthBefore - from;
     }
 }
 
@@ -172,18 +189,28 @@ void WindowEditBuffer::commit()
         m_box.setExactSelection(selection);
 }
 
+// What is kept of the two ends may overlap; each range takes what it needs.
 void WindowEditBuffer::revert()
 {
-    const std::u32string originalEnd(m_originalEndReversed.rbegin(), m_originalEndReversed.rend());
+    std::u32string keptEnd;
+    for (auto piece = m_originalEnd.rbegin(); piece != m_originalEnd.rend(); ++piece)
+        keptEnd += *piece;
+    const std::int32_t lengthBefore = m_changes.lengthBefore();
     if (m_changes.whole()) {
-        m_text.setText(m_originalStart + originalEnd);
+        const auto overlap
+            = m_originalStart.size() - static_cast<std::size_t>(lengthBefore - m_keptEndLength);
+        m_text.setText(m_originalStart + keptEnd.substr(overlap));
     } else if (m_changes.changed()) {
-        m_text.setSelectionStart(m_text.length() - m_changes.end().after);
-        m_text.setSelectionLength(m_changes.end().after);
-        m_text.replaceSelection(originalEnd);
+        const ChangedEnds::Range start = m_changes.start();
+        const ChangedEnds::Range end = m_changes.end();
+        m_text.setSelectionStart(m_text.length() - end.after);
+        m_text.setSelectionLength(end.after);
+        m_text.replaceSelection(std::u32string_view(keptEnd).substr(
+            static_cast<std::size_t>(m_keptEndLength - end.before)));
         m_text.setSelectionStart(0);
-        m_text.setSelectionLength(m_changes.start().after);
-        m_text.replaceSelection(m_originalStart);
+        m_text.setSelectionLength(start.after);
+        m_text.replaceSelection(
+            std::u32string_view(m_originalStart).substr(0, static_cast<std::size_t>(start.before)));
     }
     finish();
 }
@@ -193,7 +220,8 @@ void WindowEditBuffer::finish()
     m_finished = true;
     m_changes = ChangedEnds(m_text.length());
     std::u32string().swap(m_originalStart);
-    std::u32string().swap(m_originalEndReversed);
+    std::vector<std::u32string>().swap(m_originalEnd);
+    m_keptEndLength = 0;
     m_box.fenceForCutUp(false);
 }
 

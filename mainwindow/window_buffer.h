@@ -19,6 +19,8 @@
 
 #include <exception>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QClipboard;
 
@@ -79,12 +81,13 @@ private:
     MemoryEditBuffer& m_text;
     StepCheck m_goOn;
     ChangedEnds m_changes;
-    // What the changed ranges held before the cut-up: the start range's code
-    // points in order, the end range's back to front, so that both only grow at
-    // their back. Once the whole text counts as changed, the start range holds
-    // all but the end range's.
+    // The original text at the two ends, at least as far as the changed ranges
+    // reach: its start, and its last m_keptEndLength code points in pieces,
+    // each of which came before the pieces kept earlier. Once the whole text
+    // counts as changed, m_originalStart holds at least all but those.
     std::u32string m_originalStart;
-    std::u32string m_originalEndReversed;
+    std::vector<std::u32string> m_originalEnd;
+    std::int32_t m_keptEndLength = 0;
     mutable bool m_selectionKnown = false;
     bool m_selectionChanged = false;
     bool m_finished = false;

@@ -83,10 +83,13 @@ TEST(WindowEditBufferTest, revertLeavesTheBoxAsItFoundItWhateverTheEdits)
         const BoxState before = stateOf(box);
         {
             WindowEditBuffer buffer(box);
-            for (int edits = 1 + static_cast<int>(rng() % 60); edits > 0; --edits) {
+            const int edits = 1 + static_cast<int>(rng() % 120);
+            for (int edit = 0; edit < edits; ++edit) {
                 const std::int32_t length = buffer.length();
-                // Mostly near the ends, as cut-ups edit; now and then anywhere.
-                auto at = static_cast<std::int32_t>(rng() % 3'400) % (length + 1);
+                // Mostly near the ends, as cut-ups edit, reaching further in as
+                // they go on; now and then anywhere.
+                auto at = static_cast<std::int32_t>(rng() % static_cast<unsigned>(8 + 30 * edit))
+                    % (length + 1);
                 if (rng() % 2)
                     at = length - at;
                 if (rng() % 9 == 0)
