@@ -137,7 +137,8 @@ void WindowEditBuffer::noteWholeChange(std::int32_t length)
 // Called before the text changes, while the middle that the changed ranges take
 // in is still there unchanged, only shifted. The copies run ahead of the
 // ranges, at least doubling what each end keeps, so that a cut-up of any number
-// of edits copies each end a few times only, and each code point once.
+// of edits copies each end a few times only, and at most about twice as much as
+// the ranges reach.
 void WindowEditBuffer::keepOriginal(const ChangedEnds& before)
 {
     const std::int32_t lengthBefore = before.lengthBefore();
