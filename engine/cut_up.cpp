@@ -99,8 +99,8 @@ void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t cou
     while (state.passIndex <= lastPass) {
         mashPass(buffer, clipboard, usedRatio, state);
         ++state.passIndex;
-        if (afterPass)
-            afterPass(state.passIndex, lastPass + 1);
+        if (afterPass && !afterPass(state.passIndex, lastPass + 1))
+            return;
     }
 }
 
@@ -114,8 +114,8 @@ void wholeWordCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_
         moveWord(buffer, clipboard, WordDestination::Start, state);
         moveWord(buffer, clipboard, WordDestination::End, state);
         ++state.passIndex;
-        if (afterPass)
-            afterPass(state.passIndex, lastPass + 1);
+        if (afterPass && !afterPass(state.passIndex, lastPass + 1))
+            return;
     }
 }
 

@@ -23,8 +23,9 @@ inline constexpr std::u32string_view kShortDocumentMessage = U"Please add more t
 inline constexpr std::int32_t kMinimumCutUpLength = 23;
 
 // Told after each pass: the passes done so far and all that the cut-up makes, so
-// that a window can show how far a long one has come.
-using PassObserver = std::function<void(std::int32_t done, std::int32_t total)>;
+// that a window can show how far a long one has come. It returns whether the
+// cut-up goes on: false ends it after this pass.
+using PassObserver = std::function<bool(std::int32_t done, std::int32_t total)>;
 
 // The message that a cut-up puts in place of a text of this length, or an empty
 // view when the text is long enough to be cut up.

@@ -5,7 +5,9 @@
 //
 // Positions and lengths count Unicode code points; a CR LF line break is two of
 // them and a selection may begin or end between the CR and the LF. The cut-ups
-// borrow a buffer and a clipboard for one run and own neither.
+// borrow a buffer and a clipboard for one run and own neither. A buffer may end
+// a run early by throwing from any operation: the cut-ups hold nothing that
+// would need putting right, and the text is what the operations before left.
 #pragma once
 
 #include <cstdint>

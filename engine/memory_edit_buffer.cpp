@@ -96,21 +96,28 @@ void MemoryEditBuffer::replaceSelection(std::u32string_view t)
 
 std::int32_t MemoryEditBuffer::indexOf(char32_t c, std::int32_t from) const
 {
-    from = clampTo(from, m_length);
-    if (from == m_length)
-        return m_length;
+    return indexOf(c, from, m_length);
+}
+
+std::int32_t MemoryEditBuffer::indexOf(char32_t c, std::int32_t from, std::int32_t end) const
+{
+    end = clampTo(end, m_length);
+    from = clampTo(from, end);
+    if (from == end)
+        return end;
     auto [block, offset] = locate(from);
     std::int32_t blockStart = from - static_cast<std::int32_t>(offset);
-    for (; block < m_blocks.size(); ++block) {
+    for (; blockStart < end; ++block) {
         const auto& b = m_blocks[block];
         const auto* data = reinterpret_cast<const wchar_t*>(b.data());
+        const auto size = std::min(b.size(), static_cast<std::size_t>(end - blockStart));
         if (const wchar_t* hit
-            = std::wmemchr(data + offset, static_cast<wchar_t>(c), b.size() - offset))
+            = std::wmemchr(data + offset, static_cast<wchar_t>(c), size - offset))
             return blockStart + static_cast<std::int32_t>(hit - data);
         blockStart += static_cast<std::int32_t>(b.size());
         offset = 0;
     }
-    return m_length;
+    return end;
 }
 
 MemoryEditBuffer::Location MemoryEditBuffer::locate(std::int32_t position) const

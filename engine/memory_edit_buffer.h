@@ -35,6 +35,8 @@ public:
     std::u32string selectedText() const override;
     void replaceSelection(std::u32string_view t) override;
     std::int32_t indexOf(char32_t c, std::int32_t from) const override;
+    // The same within [from, end): end when no c lies before it.
+    std::int32_t indexOf(char32_t c, std::int32_t from, std::int32_t end) const;
 
 private:
     struct Location {

@@ -1,6 +1,12 @@
 #include "mainwindow/cut_up_progress.h"
 
+#include "mainwindow/close_request_watch.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 namespace glossmill {
@@ -9,13 +15,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kQuietTime = 500ms;
-constexpr auto kRepaintEvery = 100ms;
-// A mash pass takes well under a microsecond on a short text, a whole-word pass
-// on a long text without spaces tens of milliseconds.
-constexpr std::int32_t kPassesBetweenClockReadings = 8;
+constexpr auto kEventsEvery = 100ms;
 
 QString passesText(std::int32_t done, std::int32_t total)
 {
+    if (total == 0) // the first pass is not done yet
+        return QStringLiteral("Cutting up the text");
     const QLocale locale;
     return QStringLiteral("Cutting up the text: %1 of %2 passes")
         .arg(locale.toString(done), locale.toString(total));
@@ -23,10 +28,44 @@ QString passesText(std::int32_t done, std::int32_t total)
 
 } // namespace
 
-CutUpProgress::CutUpProgress(QWidget& window, SteadyClock clock)
+// The keys are seen before the shortcuts are: whichever of the program's
+// windows the desktop gives the keys to while the dialog comes up, and even
+// one that the dialog blocks.
+class CutUpProgress::ExitKeysWatch final : public QObject {
+public:
+    ExitKeysWatch(const QList<QKeySequence>& keys, std::function<void()> pressed)
+        : m_keys(keys)
+        , m_pressed(std::move(pressed))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (!m_keys.contains(pressed))
+            return false;
+        event->accept();
+        m_pressed();
+        return true;
+    }
+
+private:
+    QList<QKeySequence> m_keys;
+    std::function<void()> m_pressed;
+};
+
+CutUpProgress::CutUpProgress(QWidget& window, SteadyClock clock, QList<QKeySequence> exitKeys,
+    std::function<void()> exitRequested)
     : m_window(window)
     , m_clock(std::move(clock))
+    , m_exitKeys(std::move(exitKeys))
+    , m_exitRequested(std::move(exitRequested))
     , m_start(m_clock())
+    , m_lastEvents(m_start)
 {
 }
 
@@ -35,41 +74,74 @@ CutUpProgress::~CutUpProgress()
     finish();
 }
 
-void CutUpProgress::passDone(std::int32_t done, std::int32_t total)
+bool CutUpProgress::passDone(std::int32_t done, std::int32_t total)
 {
-    if (done % kPassesBetweenClockReadings != 0)
-        return;
-    const auto now = m_clock();
-    if (!m_dialog) {
-        if (now - m_start < kQuietTime)
-            return;
-        show(total);
-    } else if (now - m_lastPaint < kRepaintEvery) {
-        return;
-    }
-    m_lastPaint = now;
-    m_dialog->setLabelText(passesText(done, total));
-    // A modal dialog's setValue() also handles the pending events: its own
-    // painting and the window's, while input to the window stays blocked.
-    m_dialog->setValue(done);
+    m_done = done;
+    m_total = total;
+    return tick();
 }
 
-void CutUpProgress::show(std::int32_t total)
+bool CutUpProgress::goOn()
+{
+    return tick();
+}
+
+void CutUpProgress::stop()
+{
+    m_stopped = true;
+}
+
+// A mash pass takes well under a microsecond on a short text, a whole-word pass
+// on a long text with few spaces up to hundreds of milliseconds; the clock
+// costs some tens of nanoseconds.
+bool CutUpProgress::tick()
+{
+    if (m_stopped)
+        return false;
+    const auto now = m_clock();
+    if (!m_dialog && now - m_start >= kQuietTime)
+        show();
+    else if (now - m_lastEvents < kEventsEvery)
+        return true;
+    m_lastEvents = now;
+    if (m_dialog) {
+        m_dialog->setLabelText(passesText(m_done, m_total));
+        if (m_bar->maximum() != m_total)
+            m_bar->setRange(0, m_total);
+        m_bar->setValue(m_done);
+        QCoreApplication::processEvents();
+    } else {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return !m_stopped;
+}
+
+void CutUpProgress::show()
 {
     m_dialog = new QProgressDialog(&m_window);
     m_dialog->setObjectName(QStringLiteral("cutUpProgress"));
     m_dialog->setWindowTitle(m_window.windowTitle());
     m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setCancelButton(nullptr);
+    m_bar = new QProgressBar(m_dialog);
+    m_dialog->setBar(m_bar);
     m_dialog->setAutoReset(false);
     m_dialog->setAutoClose(false);
     m_dialog->setMinimumDuration(0);
-    m_dialog->setRange(0, total);
+    // The Cancel button, Escape and the close box.
+    QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { stop(); });
+    QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { stop(); });
+
+    m_exitKeysWatch = std::make_unique<ExitKeysWatch>(m_exitKeys, [this] { m_exitRequested(); });
+    m_closeWatch = std::make_unique<CloseRequestWatch>(m_window, [this] { m_exitRequested(); });
+    // The pointer stays busy, but shows that the dialog takes a click.
+    QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
     m_dialog->show();
 }
 
 void CutUpProgress::finish()
 {
+    m_exitKeysWatch.reset();
+    m_closeWatch.reset();
     delete m_dialog;
 }
 

@@ -1,46 +1,79 @@
-// How far a long cut-up has come. A cut-up runs to its end inside one click, so
-// a long one would leave the window frozen with the busy cursor as its only
-// sign. Nothing shows for the first half second, so that the window looks as it
-// always does while cut-ups stay short; then a modal progress dialog without a
-// cancel button shows the passes done. Being modal, it keeps the user's input
-// away from the document until the cut-up has ended; it is repainted a few times
-// a second, and the clock is read only every few passes, so that the cut-up
-// runs about as fast as without it.
+// How far a long cut-up has come, and the user's way to stop it. A cut-up runs
+// to its end inside one click. Nothing shows for the first half second, so that
+// the window looks as it always does while cut-ups stay short; then a modal
+// dialog shows the passes done, with a Cancel button (Escape and the dialog's
+// close box do the same). Being modal, it keeps the user's input away from the
+// document until the cut-up has ended.
+//
+// The cut-up asks after every pass, and between the parts of a long pass,
+// whether to go on; the clock is read at each asking, and a few times a second
+// the program's events are handled: while the dialog shows, all of them; before,
+// all but the user's input, which waits for the end of the cut-up. So a signal,
+// the end of the session or a queued call is heard at once; the window holds back
+// whatever would touch the document until the cut-up is over.
 #pragma once
 
 #include "mainwindow/window_services.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+class QProgressBar;
 class QProgressDialog;
 class QWidget;
 
 namespace glossmill {
 
+class CloseRequestWatch;
+
 class CutUpProgress {
 public:
     // window: the dialog's parent. clock: steady_clock::now in the program.
-    CutUpProgress(QWidget& window, SteadyClock clock);
+    // While the dialog shows, exitKeys (File > Exit's) pressed in any of the
+    // program's windows, and the window manager's close request for the window,
+    // which Qt drops while the dialog blocks it, call exitRequested.
+    CutUpProgress(QWidget& window, SteadyClock clock, QList<QKeySequence> exitKeys,
+        std::function<void()> exitRequested);
     ~CutUpProgress();
     CutUpProgress(const CutUpProgress&) = delete;
     CutUpProgress& operator=(const CutUpProgress&) = delete;
 
-    // After each pass: done of total passes.
-    void passDone(std::int32_t done, std::int32_t total);
+    // After each pass: done of total passes. False once the cut-up is to stop.
+    bool passDone(std::int32_t done, std::int32_t total);
+    // Between the parts of a long pass. False once the cut-up is to stop.
+    bool goOn();
+    // The cut-up is to stop at its next asking.
+    void stop();
+    // Stopped by the user or by stop(): the cut-up is to be taken back.
+    bool stopped() const { return m_stopped; }
     // Takes the dialog away, if it is shown.
     void finish();
 
 private:
-    void show(std::int32_t total);
+    class ExitKeysWatch;
+
+    bool tick();
+    void show();
 
     QWidget& m_window;
     SteadyClock m_clock;
+    QList<QKeySequence> m_exitKeys;
+    std::function<void()> m_exitRequested;
     std::chrono::steady_clock::time_point m_start;
-    std::chrono::steady_clock::time_point m_lastPaint;
+    std::chrono::steady_clock::time_point m_lastEvents;
+    std::int32_t m_done = 0;
+    std::int32_t m_total = 0;
+    bool m_stopped = false;
     QPointer<QProgressDialog> m_dialog;
+    QProgressBar* m_bar = nullptr; // the dialog's
+    std::unique_ptr<ExitKeysWatch> m_exitKeysWatch;
+    std::unique_ptr<CloseRequestWatch> m_closeWatch;
 };
 
 } // namespace glossmill

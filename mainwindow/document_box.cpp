@@ -59,6 +59,32 @@ std::u32string pastedText(const QMimeData& source)
     return fromQString(source.text());
 }
 
+// What the user does to a widget: keys, the input method, the mouse and drags.
+bool isUserInput(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Sets a flag for as long as it lives.
 class ScopedFlag {
 public:
@@ -119,12 +145,16 @@ DocumentBox::DocumentBox(QWidget* parent)
 
 void DocumentBox::setExactText(std::u32string_view text)
 {
+    if (!takesChanges())
+        return;
     replaceWhole(text);
     setExactSelection({});
 }
 
 void DocumentBox::loadExactText(std::u32string_view text)
 {
+    if (!takesChanges())
+        return;
     // Turning undo off empties the history, and nothing of the load is recorded.
     document()->setUndoRedoEnabled(false);
     replaceWhole(text);
@@ -154,6 +184,8 @@ ExactSelection DocumentBox::exactSelection() const
 
 void DocumentBox::setExactSelection(ExactSelection selection)
 {
+    if (!takesChanges())
+        return;
     QTextCursor cursor(document());
     cursor.setPosition(boxPosition(selection.start));
     cursor.setPosition(boxPosition(selection.start + selection.length), QTextCursor::KeepAnchor);
@@ -168,6 +200,8 @@ std::u32string DocumentBox::exactSelectedText() const
 
 void DocumentBox::undoStep()
 {
+    if (!takesChanges())
+        return;
     m_insideCutUp = false;
     undo();
     while (m_insideCutUp && document()->isUndoAvailable())
@@ -177,6 +211,8 @@ void DocumentBox::undoStep()
 
 void DocumentBox::redoStep()
 {
+    if (!takesChanges())
+        return;
     m_insideCutUp = false;
     redo();
     while (m_insideCutUp && document()->isRedoAvailable())
@@ -661,6 +697,35 @@ void DocumentBox::replaceRange(int from, int to, std::u32string_view text)
     m_exact.replaceSelection(text);
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void DocumentBox::fenceForCutUp(bool up)
+{
+    m_fenced = up;
+}
+
+bool DocumentBox::takesChanges() const
+{
+    Q_ASSERT_X(!m_fenced, "DocumentBox", "asked to change while a cut-up runs on its text");
+    return !m_fenced;
+}
+
+bool DocumentBox::event(QEvent* event)
+{
+    if (m_fenced && isUserInput(*event)) {
+        event->ignore();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+bool DocumentBox::viewportEvent(QEvent* event)
+{
+    if (m_fenced && isUserInput(*event)) {
+        event->ignore();
+        return true;
+    }
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 } // namespace glossmill

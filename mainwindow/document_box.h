@@ -82,9 +82,18 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     friend class WindowEditBuffer;
+
+    // While a cut-up works on the exact text, the widget still shows the text as
+    // it was (window_buffer.h): the box then takes no change. The user's input
+    // to it is dropped, and a change that the program asks for is refused (a
+    // fault of the caller, which should have waited: it asserts in debug builds).
+    void fenceForCutUp(bool up);
+    bool takesChanges() const;
 
     // The exact text has been changed as changes says; shows it and the selection.
     void showCutUp(ChangedEnds changes, ExactSelection selection);
@@ -137,6 +146,7 @@ private:
     bool m_insideCutUp = false; // an undo or redo has entered a cut-up's steps
     bool m_freshEdit = false; // the change signalled next is a new step, not undo or redo
     bool m_dropping = false;
+    bool m_fenced = false; // a cut-up runs on the exact text
 };
 
 } // namespace glossmill

@@ -26,11 +26,13 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace glossmill {
 namespace {
@@ -230,6 +232,10 @@ void MainWindow::acceptFileDrops()
 
 void MainWindow::run(Command command)
 {
+    if (m_runningCutUp && command != Command::Exit) {
+        whenNoCutUpRuns([this, command] { run(command); });
+        return;
+    }
     switch (command) {
     case Command::Nothing:
         break;
@@ -262,12 +268,12 @@ void MainWindow::run(Command command)
 
 void MainWindow::openDocument(const QString& name)
 {
-    m_files->openChosen(name);
+    whenNoCutUpRuns([this, name] { m_files->openChosen(name); });
 }
 
 void MainWindow::openRecoveryCopy(const QString& name)
 {
-    m_files->openAsUntitled(name);
+    whenNoCutUpRuns([this, name] { m_files->openAsUntitled(name); });
 }
 
 void MainWindow::savePreferencesAndQuit()
@@ -275,8 +281,19 @@ void MainWindow::savePreferencesAndQuit()
     if (m_quitting)
         return;
     m_quitting = true;
-    keepUnsavedText();
     m_preferences.save();
+    // runCutUp ends the process once the cut-up has been taken back.
+    if (m_runningCutUp) {
+        m_runningCutUp->stop();
+        m_endAfterCutUp = true;
+        return;
+    }
+    endProcess();
+}
+
+void MainWindow::endProcess()
+{
+    keepUnsavedText();
     m_processEnd.endProcess();
 }
 
@@ -329,18 +346,56 @@ void MainWindow::onWordCountChanged(const QString& text)
     m_state.settings.wordCount = boxNumberFromText(text.toStdString()).value;
 }
 
+// A cut-up that the user cancels, or that a way out stops, is taken back as if
+// it had never run: the box's widget, its undo history and the system clipboard
+// were never touched, and the exact text gets its old ends back.
 void MainWindow::runCutUp(
     const std::function<void(EditBuffer&, ScratchClipboard&, const PassObserver&)>& cutUp)
 {
-    const BusyCursor busy;
-    CutUpProgress progress(*this, m_clock);
-    WindowEditBuffer buffer(*m_documentBox);
-    WindowClipboard clipboard(*QGuiApplication::clipboard());
-    cutUp(buffer, clipboard,
-        [&progress](std::int32_t done, std::int32_t total) { progress.passDone(done, total); });
-    progress.finish();
-    buffer.commit();
-    clipboard.finish();
+    {
+        const BusyCursor busy;
+        CutUpProgress progress(
+            *this, m_clock, keysFor(Command::Exit), [this] { savePreferencesAndQuit(); });
+        const QScopedValueRollback running(m_runningCutUp, &progress);
+        WindowEditBuffer buffer(*m_documentBox, [&progress] { return progress.goOn(); });
+        WindowClipboard clipboard(*QGuiApplication::clipboard());
+        try {
+            cutUp(buffer, clipboard, [&progress](std::int32_t done, std::int32_t total) {
+                return progress.passDone(done, total);
+            });
+        } catch (const CutUpStopped&) {
+        }
+        progress.finish();
+        if (progress.stopped()) {
+            buffer.revert();
+        } else {
+            buffer.commit();
+            clipboard.finish();
+        }
+    }
+    if (std::exchange(m_endAfterCutUp, false))
+        endProcess();
+    else
+        runWaitingCalls();
+}
+
+void MainWindow::whenNoCutUpRuns(std::function<void()> call)
+{
+    if (m_runningCutUp)
+        m_waitingCalls.push_back(std::move(call));
+    else
+        call();
+}
+
+// In the order they came; a call that starts another cut-up holds back what
+// comes after it until that one has ended too.
+void MainWindow::runWaitingCalls()
+{
+    while (!m_waitingCalls.empty() && !m_runningCutUp && !m_quitting) {
+        const std::function<void()> call = std::move(m_waitingCalls.front());
+        m_waitingCalls.erase(m_waitingCalls.begin());
+        call();
+    }
 }
 
 void MainWindow::showAndActivate()
@@ -353,7 +408,12 @@ void MainWindow::showAndActivate()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     savePreferencesAndQuit();
-    event->accept();
+    // During a cut-up the window stays until it has been taken back; the end
+    // follows at once.
+    if (m_runningCutUp)
+        event->ignore();
+    else
+        event->accept();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -18,6 +18,7 @@
 // screen too small for the designed window, the layout is drawn smaller.
 #pragma once
 
+#include "engine/cut_up.h"
 #include "mainwindow/document_files.h"
 #include "mainwindow/edition.h"
 #include "mainwindow/window_services.h"
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 class QGroupBox;
@@ -35,10 +37,10 @@ class QGroupBox;
 namespace glossmill {
 
 struct ProgramState;
+class CutUpProgress;
 class DocumentBox;
 class EditBuffer;
 class ScratchClipboard;
-using PassObserver = std::function<void(std::int32_t done, std::int32_t total)>;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -51,6 +53,7 @@ public:
     SettingsWindowHost& settingsWindow() { return m_settingsWindow; }
     const QString& currentPath() const { return m_files->currentPath(); }
 
+    // While a cut-up runs, a command waits for its end; Exit stops it instead.
     void run(Command command);
     // Opens the named file as File > Open does once its dialog returns that name.
     void openDocument(const QString& name);
@@ -58,7 +61,8 @@ public:
     // that Save never writes into the folder the copies are removed from.
     void openRecoveryCopy(const QString& name);
     // Writes the preferences and ends the process; the second and later calls
-    // do nothing, so no way out writes twice.
+    // do nothing, so no way out writes twice. A cut-up that runs is stopped and
+    // taken back first, and the process ends as soon as it is.
     void savePreferencesAndQuit();
 
 protected:
@@ -91,6 +95,11 @@ private:
     void runCutUp(
         const std::function<void(EditBuffer&, ScratchClipboard&, const PassObserver&)>& cutUp);
     void keepUnsavedText();
+    // Runs call once no cut-up runs: at once, or after the one that runs.
+    void whenNoCutUpRuns(std::function<void()> call);
+    void runWaitingCalls();
+    // Keeps a changed text as a recovery copy and ends the process.
+    void endProcess();
     void applyResizeRule();
     void showAndActivate();
 
@@ -109,6 +118,9 @@ private:
     double m_layoutScale = 1.0;
     int m_documentHeightTwips = 0;
     bool m_quitting = false;
+    CutUpProgress* m_runningCutUp = nullptr;
+    bool m_endAfterCutUp = false;
+    std::vector<std::function<void()>> m_waitingCalls; // until the cut-up ends
 };
 
 } // namespace glossmill

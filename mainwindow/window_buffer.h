@@ -2,9 +2,11 @@
 //
 // WindowEditBuffer lets the cut-up work on the document box's own exact text, at
 // memory speed and without copying it, and notes which ranges at the two ends of
-// the text the cut-up changed; commit() then has the box show just those, as one
-// step for undo. Between its making and commit() the box's widget still shows the
-// text as it was, so nothing else may touch the box in between.
+// the text the cut-up changed, with what they held before; commit() then has the
+// box show just those ranges, as one step for undo, and revert() puts back what
+// they held, as if the cut-up had never run. Until one of the two the box's
+// widget still shows the text as it was, so the box takes no other change (the
+// fence goes up when the buffer is made).
 //
 // WindowClipboard carries the chunk in transit in a slot of its own: another
 // program writing to the system clipboard during a cut-up cannot reach the
@@ -15,6 +17,11 @@
 #include "engine/edit_buffer.h"
 #include "mainwindow/changed_ends.h"
 
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
 class QClipboard;
 
 namespace glossmill {
@@ -22,9 +29,22 @@ namespace glossmill {
 class DocumentBox;
 class MemoryEditBuffer;
 
+// Asked between the parts of a long step of a cut-up (a scan, a cut or a paste of
+// a million code points or more): false stops the cut-up there.
+using StepCheck = std::function<bool()>;
+
+// What a WindowEditBuffer throws when its StepCheck says stop; the cut-up then
+// unwinds to whoever runs it.
+class CutUpStopped final : public std::exception {
+public:
+    const char* what() const noexcept override { return "cut-up stopped"; }
+};
+
 class WindowEditBuffer final : public EditBuffer {
 public:
-    explicit WindowEditBuffer(DocumentBox& box);
+    explicit WindowEditBuffer(DocumentBox& box, StepCheck goOn = {});
+    // Reverts what was neither committed nor reverted, and lowers the fence.
+    ~WindowEditBuffer() override;
 
     std::u32string text() const override;
     void setText(std::u32string_view t) override;
@@ -39,16 +59,38 @@ public:
 
     // Shows what the cut-up did in the box; nothing when it changed nothing.
     void commit();
+    // Puts the box's exact text back as it was; the widget, its caret and
+    // selection and its undo history were never touched. After either of the
+    // two the buffer is done with.
+    void revert();
 
 private:
     // The box's selection, taken only if the cut-up reads it before setting it.
     MemoryEditBuffer& selected() const;
+    // Notes that [at, at + removed) of the text as it is now gives way to
+    // inserted code points, keeping what the changed ranges newly take in.
+    void noteChange(std::int32_t at, std::int32_t removed, std::int32_t inserted);
+    void noteWholeChange(std::int32_t length);
+    void keepOriginal(const ChangedEnds& before);
+    // After a step of size code points: asks m_goOn if it was a long one.
+    void afterStep(std::size_t size) const;
+    void checkStep() const;
+    void finish();
 
     DocumentBox& m_box;
     MemoryEditBuffer& m_text;
+    StepCheck m_goOn;
     ChangedEnds m_changes;
+    // The original text at the two ends, at least as far as the changed ranges
+    // reach: its start, and its last m_keptEndLength code points in pieces,
+    // each of which came before the pieces kept earlier. Once the whole text
+    // counts as changed, m_originalStart holds at least all but those.
+    std::u32string m_originalStart;
+    std::vector<std::u32string> m_originalEnd;
+    std::int32_t m_keptEndLength = 0;
     mutable bool m_selectionKnown = false;
     bool m_selectionChanged = false;
+    bool m_finished = false;
 };
 
 class WindowClipboard final : public ScratchClipboard {

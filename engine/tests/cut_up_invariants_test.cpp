@@ -158,8 +158,34 @@ TEST_P(CutUpModeTest, tellsTheObserverAfterEachPass)
                 EXPECT_EQ(done, calls) << row.name;
                 EXPECT_EQ(done, s.state.passIndex) << row.name;
                 EXPECT_EQ(total, row.passes) << row.name;
+                return true;
             });
         EXPECT_EQ(calls, row.passes) << row.name;
+    }
+}
+
+TEST_P(CutUpModeTest, anObserverThatSaysStopEndsTheCutUpAfterThatPass)
+{
+    for (const std::int32_t stopAfter : {1, 3, 48}) {
+        MemoryEditBuffer stopped(longText());
+        MemoryClipboard clipboard;
+        ScriptedState s(cyclingDraws());
+        std::int32_t calls = 0;
+        cutUp(GetParam(), stopped, clipboard, 47, kRatio, s.state,
+            [&](std::int32_t done, std::int32_t) {
+                ++calls;
+                return done < stopAfter;
+            });
+        EXPECT_EQ(calls, stopAfter) << "stop after " << stopAfter;
+        EXPECT_EQ(s.state.passIndex, stopAfter) << "stop after " << stopAfter;
+
+        // The same draws with just as many passes leave the same text.
+        MemoryEditBuffer counted(longText());
+        ScriptedState t(cyclingDraws());
+        cutUp(GetParam(), counted, clipboard, static_cast<std::int16_t>(stopAfter - 1), kRatio,
+            t.state);
+        EXPECT_EQ(printable(stopped.text()), printable(counted.text()))
+            << "stop after " << stopAfter;
     }
 }
 

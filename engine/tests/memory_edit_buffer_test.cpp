@@ -131,6 +131,28 @@ TEST(MemoryEditBufferTest, indexOfFindsFirstAtOrAfterFrom)
         EXPECT_EQ(buffer.indexOf(r.c, r.from), r.expected) << "from " << r.from;
 }
 
+TEST(MemoryEditBufferTest, boundedIndexOfLooksOnlyBeforeTheEnd)
+{
+    // Blocks of about a thousand code points: the spaces sit in the second and
+    // the last, so the bounds cut through blocks.
+    std::u32string text(5000, U'x');
+    text[1500] = U' ';
+    text[4999] = U' ';
+    const MemoryEditBuffer buffer(text);
+    struct Row {
+        std::int32_t from;
+        std::int32_t end;
+        std::int32_t expected;
+    };
+    const Row rows[] = {{0, 1500, 1500}, {0, 1501, 1500}, {1500, 1500, 1500}, {1501, 4999, 4999},
+        {1501, 5000, 4999}, {1501, 99'999, 4999}, {3000, 2000, 2000}, {-3, 1600, 1500},
+        {0, 5000, 1500}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(buffer.indexOf(U' ', r.from, r.end), r.expected)
+            << "from " << r.from << " to " << r.end;
+    }
+}
+
 // A flat string with the contract's rules, to hold the blocked buffer against
 // across many edits that split, merge and empty its blocks.
 struct FlatModel {

@@ -10,11 +10,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace glossmill::testing {
@@ -38,7 +44,36 @@ std::vector<std::string> copiesIn(const std::string& folder)
 
 constexpr xcb_keysym_t kKeyA = 0x61;
 constexpr xcb_keysym_t kKeyC = 0x63;
+constexpr xcb_keysym_t kKeyQ = 0x71;
 constexpr xcb_keysym_t kKeyS = 0x73;
+constexpr xcb_keysym_t kKeyNine = 0x39;
+constexpr xcb_keysym_t kKeyTab = 0xff09;
+constexpr xcb_keysym_t kKeyF5 = 0xffc2;
+
+// Notes when a program opens a file.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& path)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd < 0 || ::inotify_add_watch(m_fd, path.c_str(), IN_OPEN) < 0)
+            throw std::runtime_error("cannot watch " + path);
+    }
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    // False when the file was not opened in time.
+    bool waitForOpen()
+    {
+        pollfd ready {m_fd, POLLIN, 0};
+        return ::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count()))
+            > 0;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 class OnDisplayTest : public ::testing::Test {
 protected:
@@ -293,6 +328,83 @@ TEST(DisplayOfItsOwnTest, aDisplayWithNoOtherClientTakesTheWindow)
     EXPECT_EQ(run.waitForEnd(), "exit status 0");
     EXPECT_EQ(watch.writes(kPreferences), 2);
 }
+
+enum class WayOut { Signal, CloseBox, ExitKeys };
+
+struct WayOutCase {
+    const char* name;
+    WayOut way;
+};
+
+void PrintTo(const WayOutCase& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class WayOutDuringACutUpTest : public OnDisplayTest,
+                               public ::testing::WithParamInterface<WayOutCase> { };
+
+// A thousand whole-word passes on four million characters with one space: each
+// word scan walks millions of them, and the cut-up would take minutes. A way out
+// stops it and ends the program at once, through its exit path. The window
+// manager's close request reaches a window that the progress dialog blocks,
+// where Qt itself drops it.
+TEST_P(WayOutDuringACutUpTest, stopsTheCutUpAndEndsThroughTheExitPath)
+{
+    std::string text(4'000'000, 'z');
+    text[3'000'000] = ' ';
+    const std::string document = m_folder.path("long.txt");
+    writeBytes(document, text);
+    OpenWatch opening(document);
+    Launch launch;
+    launch.arguments = {document};
+    start(launch);
+    const xcb_window_t window = waitForWindows(1);
+    // The program opens the file in one piece once it has begun: what it is
+    // sent from now on comes after the open.
+    ASSERT_TRUE(opening.waitForOpen());
+    m_client.focus(window);
+    m_client.typeKey(window, 0, kKeyTab);
+    m_client.typeKey(window, XCB_MOD_MASK_CONTROL, kKeyA);
+    for (int digit = 0; digit < 3; ++digit)
+        m_client.typeKey(window, 0, kKeyNine);
+    m_client.typeKey(window, 0, kKeyF5);
+    waitForWindows(2);
+    xcb_window_t progress = XCB_NONE;
+    for (const xcb_window_t shown : m_client.windowsOf(m_run->pid())) {
+        if (shown != window)
+            progress = shown;
+    }
+    ASSERT_NE(progress, XCB_NONE) << "no progress dialog";
+
+    const auto asked = std::chrono::steady_clock::now();
+    switch (GetParam().way) {
+    case WayOut::Signal:
+        m_run->signal(SIGTERM);
+        break;
+    case WayOut::CloseBox:
+        m_client.requestClose(window);
+        break;
+    case WayOut::ExitKeys:
+        m_client.typeKey(progress, XCB_MOD_MASK_CONTROL, kKeyQ);
+        break;
+    }
+
+    EXPECT_EQ(m_run->waitForEnd(), "exit status 0");
+    // Measured, not held to: the figure depends on the machine's load.
+    std::cout << GetParam().name << ": ended "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - asked)
+                     .count()
+              << " ms after\n";
+    EXPECT_EQ(readBytes(m_folder.path(kPreferences)), kSavedLayout);
+    EXPECT_EQ(m_watch.writes(kPreferences), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, WayOutDuringACutUpTest,
+    ::testing::Values(WayOutCase {"Sigterm", WayOut::Signal},
+        WayOutCase {"CloseBox", WayOut::CloseBox}, WayOutCase {"CtrlQ", WayOut::ExitKeys}),
+    [](const ::testing::TestParamInfo<WayOutCase>& c) { return std::string(c.param.name); });
 
 } // namespace
 } // namespace glossmill::testing

@@ -245,6 +245,20 @@ void XClient::typeKey(xcb_window_t window, std::uint16_t modifiers, xcb_keysym_t
     xcb_flush(m_connection);
 }
 
+void XClient::requestClose(xcb_window_t window)
+{
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = serverTime();
+    xcb_send_event(
+        m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
+}
+
 xcb_window_t XClient::selectionOwner(const char* selection)
 {
     auto reply = own(xcb_get_selection_owner_reply(

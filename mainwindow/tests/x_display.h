@@ -78,6 +78,9 @@ public:
     // Presses and releases a key with the modifiers held (XCB_MOD_MASK_CONTROL,
     // XCB_MOD_MASK_1 for Alt), as events sent to the window.
     void typeKey(xcb_window_t window, std::uint16_t modifiers, xcb_keysym_t keysym);
+    // Asks the window's program to close it, as a window manager does when the
+    // user clicks its close box (WM_DELETE_WINDOW).
+    void requestClose(xcb_window_t window);
     xcb_window_t selectionOwner(const char* selection);
 
     // Owns CLIPBOARD, as a program does that has copied something.
