@@ -29,7 +29,9 @@ void giveUpX11Clipboard()
     if (!atom)
         return;
     xcb_set_selection_owner(connection, XCB_NONE, atom->atom, XCB_CURRENT_TIME);
-    xcb_flush(connection);
+    // A round trip: once it returns, the server has given the clipboard up, and
+    // whatever any program asks from then on finds it empty.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 #endif
 

@@ -130,7 +130,9 @@ public:
         while (now <= since)
             now = serverTime();
         xcb_set_selection_owner(m_connection, m_window, m_clipboard, now);
-        xcb_flush(m_connection);
+        // Waits until the server has made the copy, as the other program's own
+        // round trips would: requests of two connections have no order of their own.
+        owner();
     }
 
     bool ownsClipboard() { return owner() == m_window; }
