@@ -1,8 +1,8 @@
 #include "commandline/command_line.h"
 
-#include "textfiles/number_text.h"
-#include "textfiles/preferences_format.h"
-#include "textfiles/settings.h"
+#include "preferences/number_text.h"
+#include "preferences/preferences_format.h"
+#include "preferences/settings.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include "engine/memory_edit_buffer.h"
 #include "engine/random_picks.h"
 #include "textfiles/document_format.h"
-#include "textfiles/preferences_file.h"
+#include "preferences/preferences_file.h"
 #include "textfiles/text_codec.h"
 #include "textfiles/text_file.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "commandline/command_line.h"
-#include "textfiles/preferences_format.h"
-#include "textfiles/settings.h"
+#include "preferences/preferences_format.h"
+#include "preferences/settings.h"
 
 #include <cstdint>
 #include <string>

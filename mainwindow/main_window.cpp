@@ -14,9 +14,9 @@
 #include "mainwindow/resize_rule.h"
 #include "mainwindow/window_buffer.h"
 #include "settings/one_line_box.h"
-#include "textfiles/number_text.h"
+#include "preferences/number_text.h"
 #include "textfiles/recovery_copies.h"
-#include "textfiles/settings.h"
+#include "preferences/settings.h"
 #include "textfiles/text_codec.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/random_picks.h"
-#include "textfiles/settings.h"
+#include "preferences/settings.h"
 
 #include <memory>
 #include <utility>

@@ -14,7 +14,7 @@
 // each access unless a full path is given.
 #pragma once
 
-#include "textfiles/preferences_format.h"
+#include "preferences/preferences_format.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 #include "look/fonts.h"
 #include "look/twips.h"
 #include "settings/one_line_box.h"
-#include "textfiles/number_text.h"
-#include "textfiles/settings.h"
+#include "preferences/number_text.h"
+#include "preferences/settings.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

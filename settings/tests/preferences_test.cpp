@@ -4,8 +4,8 @@
 
 #include "settings/settings_window.h"
 #include "settings/testing/settings_window_probe.h"
-#include "textfiles/preferences_format.h"
-#include "textfiles/settings.h"
+#include "preferences/preferences_format.h"
+#include "preferences/settings.h"
 #include "textfiles/testing/file_bytes.h"
 
 #include <gtest/gtest.h>

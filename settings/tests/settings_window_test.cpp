@@ -3,7 +3,7 @@
 
 #include "look/colours.h"
 #include "settings/testing/settings_window_probe.h"
-#include "textfiles/settings.h"
+#include "preferences/settings.h"
 
 #include <gtest/gtest.h>
 

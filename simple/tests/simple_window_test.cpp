@@ -7,7 +7,7 @@
 #include "settings/settings_window.h"
 #include "simple/simple_edition.h"
 #include "textfiles/document_format.h"
-#include "textfiles/preferences_format.h"
+#include "preferences/preferences_format.h"
 #include "textfiles/testing/file_bytes.h"
 #include "textfiles/text_codec.h"
 

@@ -1,4 +1,4 @@
-#include "textfiles/preferences_format.h"
+#include "preferences/preferences_format.h"
 
 #include <gtest/gtest.h>
 

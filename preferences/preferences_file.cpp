@@ -1,4 +1,4 @@
-#include "textfiles/preferences_file.h"
+#include "preferences/preferences_file.h"
 
 #include "textfiles/text_codec.h"
 

@@ -3,7 +3,7 @@
 // only the window does (creating it when it is missing, rewriting it at exit).
 #pragma once
 
-#include "textfiles/preferences_format.h"
+#include "preferences/preferences_format.h"
 #include "textfiles/text_file.h"
 
 #include <optional>

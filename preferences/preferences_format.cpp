@@ -1,6 +1,6 @@
-#include "textfiles/preferences_format.h"
+#include "preferences/preferences_format.h"
 
-#include "textfiles/number_text.h"
+#include "preferences/number_text.h"
 
 #include <cstdlib>
 

@@ -8,8 +8,8 @@
 //   re-encode;
 // - whatever the reader accepts, written back in either layout, reads back with
 //   the same numbers, and with the same text wherever the layout can carry it.
-#include "textfiles/number_text.h"
-#include "textfiles/preferences_format.h"
+#include "preferences/number_text.h"
+#include "preferences/preferences_format.h"
 #include "textfiles/text_codec.h"
 
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "textfiles/number_text.h"
+#include "preferences/number_text.h"
 
 #include <gtest/gtest.h>
 
