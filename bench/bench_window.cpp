@@ -15,11 +15,11 @@
 //   within 0.15 s at 10^7 characters; with the text unchanged, next to nothing.
 // - BM_Keystroke: a key at 10^7 characters within 2 times the same key at 10^4,
 //   and in a text with emoji and mixed breaks within 2 times plain text.
+#include "documentbox/document_box.h"
 #include "full/full_edition.h"
+#include "lifetime/process_end.h"
 #include "look/fonts.h"
-#include "mainwindow/document_box.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/process_end.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/window_services.h"
 #include "settings/settings_window.h"

@@ -1,7 +1,31 @@
 # Shared build helpers: every target gets the same language level and warnings,
-# programs land in build/bin, and one call registers a test with CTest.
+# programs land in build/bin, one call registers a test with CTest, and the
+# tests that run the built programs are registered here for each program.
 
 set(GLOSSMILL_BIN_DIR "${PROJECT_BINARY_DIR}/bin")
+
+# Qt's moc runs only for targets that name a Qt library among their own LIBS:
+# the layers without Qt never see it.
+set(CMAKE_AUTOMOC OFF)
+function(glossmill_moc_if_qt target libs)
+    if("${libs}" MATCHES "Qt6::")
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    endif()
+endfunction()
+
+# X11 is spoken directly where Qt leaves something out: the clipboard given up
+# at the server's time, a window manager's close request while a dialog blocks
+# the window, whether an X server answers before Qt starts.
+find_package(PkgConfig)
+if(PKG_CONFIG_FOUND)
+    pkg_check_modules(XCB IMPORTED_TARGET xcb)
+endif()
+function(glossmill_use_xcb target)
+    if(TARGET PkgConfig::XCB)
+        target_compile_definitions(${target} PRIVATE GLOSSMILL_WITH_XCB)
+        target_link_libraries(${target} PRIVATE PkgConfig::XCB)
+    endif()
+endfunction()
 
 function(glossmill_target_defaults target)
     target_compile_features(${target} PUBLIC cxx_std_20)
@@ -45,6 +69,7 @@ function(glossmill_add_library name)
     target_include_directories(${name} PUBLIC "${include_root}")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     glossmill_target_defaults(${name})
+    glossmill_moc_if_qt(${name} "${ARG_LIBS}")
 endfunction()
 
 # glossmill_add_program(name SOURCES ... LIBS ...): an executable in build/bin.
@@ -54,6 +79,7 @@ function(glossmill_add_program name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${GLOSSMILL_BIN_DIR}")
     glossmill_target_defaults(${name})
+    glossmill_moc_if_qt(${name} "${ARG_LIBS}")
 endfunction()
 
 # glossmill_add_test(name SOURCES ... LIBS ...): a GoogleTest program run by CTest.
@@ -63,11 +89,95 @@ function(glossmill_add_test name)
         return()
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
-    glossmill_target_defaults(${name})
+    glossmill_add_test_program(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
         TIMEOUT 300)
+endfunction()
+
+# glossmill_add_test_program(name SOURCES ... LIBS ...): a GoogleTest program that
+# CTest runs with arguments of its own (glossmill_add_program_tests).
+function(glossmill_add_test_program name)
+    if(NOT GLOSSMILL_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    glossmill_target_defaults(${name})
+    glossmill_moc_if_qt(${name} "${ARG_LIBS}")
+endfunction()
+
+# glossmill_add_command_line_test(name PROGRAM program SOURCES ... LIBS ...): a
+# GoogleTest program that starts the built program; GLOSSMILL_PROGRAM names it.
+function(glossmill_add_command_line_test name)
+    if(NOT GLOSSMILL_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS" ${ARGN})
+    glossmill_add_test(${name}
+        SOURCES ${ARG_SOURCES}
+        LIBS ${ARG_LIBS} glossmill_commandline_testing glossmill_textfiles_testing
+            GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        GLOSSMILL_PROGRAM="$<TARGET_FILE:${ARG_PROGRAM}>")
+    add_dependencies(${name} ${ARG_PROGRAM})
+endfunction()
+
+# glossmill_add_program_tests(program [OPENS_FILES]): the program ends through its
+# way out on SIGTERM, SIGHUP and SIGINT and under a file-size limit; on a display
+# of its own (Xvfb) also when the display goes away, with a clipboard to hand
+# over and with a modal warning open, and, for a program that opens a file named
+# on its command line, in the middle of a long cut-up of such a file. Under a
+# window manager (openbox) its document box fits the frame from the start. On a
+# Wayland compositor of its own (sway) it takes keys, empties the clipboard,
+# saves and ends, and leaves an X server beside the compositor alone. Tests
+# without Xvfb, openbox or sway are reported as skipped. The test programs are
+# built in program/.
+function(glossmill_add_program_tests program)
+    cmake_parse_arguments(ARG "OPENS_FILES" "" "" ${ARGN})
+    if(NOT GLOSSMILL_BUILD_TESTS)
+        return()
+    endif()
+    add_test(NAME ${program}_exit_on_signal
+        COMMAND program_exit_test "$<TARGET_FILE:${program}>")
+    set_tests_properties(${program}_exit_on_signal PROPERTIES TIMEOUT 300)
+    if(NOT TARGET program_display_test)
+        return()
+    endif()
+    set(left_out "*Frame*")
+    if(NOT ARG_OPENS_FILES)
+        string(APPEND left_out ":*DuringACutUp*")
+    endif()
+    add_test(NAME ${program}_on_display
+        COMMAND program_display_test "--gtest_filter=-${left_out}" "$<TARGET_FILE:${program}>")
+    add_test(NAME ${program}_in_window_manager_frame
+        COMMAND program_display_test "--gtest_filter=*Frame*" "$<TARGET_FILE:${program}>")
+    add_test(NAME ${program}_on_wayland
+        COMMAND program_wayland_test "--gtest_filter=-*XServer*" "$<TARGET_FILE:${program}>")
+    add_test(NAME ${program}_on_wayland_beside_x11
+        COMMAND program_wayland_test "--gtest_filter=*XServer*" "$<TARGET_FILE:${program}>")
+    set_tests_properties(${program}_on_display ${program}_in_window_manager_frame
+        ${program}_on_wayland ${program}_on_wayland_beside_x11 PROPERTIES
+        TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()
+
+# glossmill_add_small_screen_tests(test_program): runs the program's tests named
+# "...startsOnTheScreen..." again where the designed windows are large for the
+# screen: 1024x768 at the scale factors 1.5 and 2, and 1600x1200 at 2.
+function(glossmill_add_small_screen_tests test_program)
+    if(GLOSSMILL_BUILD_TESTS)
+        foreach(screen_and_scale 1024x768:1.5 1024x768:2 1600x1200:2)
+            string(REPLACE ":" ";" parts ${screen_and_scale})
+            list(GET parts 0 screen)
+            list(GET parts 1 scale)
+            set(config "${PROJECT_SOURCE_DIR}/mainwindow/testing/screen_${screen}.json")
+            set(name ${test_program}_${screen}_at_${scale})
+            add_test(NAME ${name} COMMAND ${test_program} --gtest_filter=*startsOnTheScreen*)
+            set_tests_properties(${name} PROPERTIES
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${config};QT_SCALE_FACTOR=${scale};LC_ALL=C.UTF-8"
+                TIMEOUT 300)
+        endforeach()
+    endif()
 endfunction()

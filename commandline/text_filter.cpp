@@ -5,8 +5,8 @@
 #include "engine/cut_up.h"
 #include "engine/memory_edit_buffer.h"
 #include "engine/random_picks.h"
-#include "textfiles/document_format.h"
 #include "preferences/preferences_file.h"
+#include "textfiles/document_format.h"
 #include "textfiles/text_codec.h"
 #include "textfiles/text_file.h"
 

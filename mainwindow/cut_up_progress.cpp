@@ -1,6 +1,6 @@
 #include "mainwindow/cut_up_progress.h"
 
-#include "mainwindow/close_request_watch.h"
+#include "lifetime/close_request_watch.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

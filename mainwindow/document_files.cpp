@@ -1,6 +1,6 @@
 #include "mainwindow/document_files.h"
 
-#include "mainwindow/document_box.h"
+#include "documentbox/document_box.h"
 #include "textfiles/document_format.h"
 #include "textfiles/text_file.h"
 

@@ -1,23 +1,23 @@
 #include "mainwindow/main_window.h"
 
+#include "documentbox/box_edit_buffer.h"
+#include "documentbox/document_box.h"
 #include "engine/cut_up.h"
+#include "lifetime/process_end.h"
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "look/twips.h"
-#include "mainwindow/alt_key_filter.h"
 #include "mainwindow/cut_up_progress.h"
-#include "mainwindow/document_box.h"
-#include "mainwindow/file_drops.h"
-#include "mainwindow/picture_button.h"
-#include "mainwindow/process_end.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/resize_rule.h"
-#include "mainwindow/window_buffer.h"
-#include "settings/one_line_box.h"
 #include "preferences/number_text.h"
-#include "textfiles/recovery_copies.h"
 #include "preferences/settings.h"
+#include "textfiles/recovery_copies.h"
 #include "textfiles/text_codec.h"
+#include "widgets/alt_key_filter.h"
+#include "widgets/file_drops.h"
+#include "widgets/one_line_box.h"
+#include "widgets/picture_button.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -357,8 +357,8 @@ void MainWindow::runCutUp(
         CutUpProgress progress(
             *this, m_clock, keysFor(Command::Exit), [this] { savePreferencesAndQuit(); });
         const QScopedValueRollback running(m_runningCutUp, &progress);
-        WindowEditBuffer buffer(*m_documentBox, [&progress] { return progress.goOn(); });
-        WindowClipboard clipboard(*QGuiApplication::clipboard());
+        BoxEditBuffer buffer(*m_documentBox, [&progress] { return progress.goOn(); });
+        BoxClipboard clipboard(*QGuiApplication::clipboard());
         try {
             cutUp(buffer, clipboard, [&progress](std::int32_t done, std::int32_t total) {
                 return progress.passDone(done, total);

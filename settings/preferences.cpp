@@ -1,8 +1,8 @@
 #include "settings/preferences.h"
 
-#include "settings/settings_window.h"
 #include "preferences/preferences_file.h"
 #include "preferences/settings.h"
+#include "settings/settings_window.h"
 #include "textfiles/text_file.h"
 
 #include <utility>

@@ -4,9 +4,9 @@
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "look/twips.h"
-#include "settings/one_line_box.h"
 #include "preferences/number_text.h"
 #include "preferences/settings.h"
+#include "widgets/one_line_box.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,13 +1,13 @@
 // The full edition at home on the desktop: every command from the keyboard, no
 // text typed by Alt, and files opened by dropping them on the window.
-#include "mainwindow/testing/drag_and_drop.h"
 #include "mainwindow/testing/every_control_shows.h"
 #include "mainwindow/testing/window_fixture.h"
+#include "widgets/testing/drag_and_drop.h"
 
+#include "documentbox/document_box.h"
 #include "engine/testing/scripted_draws.h"
 #include "full/full_edition.h"
 #include "look/colours.h"
-#include "mainwindow/document_box.h"
 #include "settings/settings_window.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "mainwindow/testing/window_fixture.h"
 
+#include "documentbox/document_box.h"
 #include "full/full_edition.h"
-#include "mainwindow/document_box.h"
 #include "mainwindow/document_files.h"
 #include "textfiles/document_format.h"
 #include "textfiles/testing/file_bytes.h"

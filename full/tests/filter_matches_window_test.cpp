@@ -5,9 +5,9 @@
 #include "mainwindow/testing/window_fixture.h"
 
 #include "commandline/text_filter.h"
+#include "documentbox/document_box.h"
 #include "engine/testing/scripted_draws.h"
 #include "full/full_edition.h"
-#include "mainwindow/document_box.h"
 #include "settings/settings_window.h"
 
 #include <QLineEdit>

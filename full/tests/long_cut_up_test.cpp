@@ -4,14 +4,14 @@
 // as the test wants, whatever the machine.
 #include "mainwindow/testing/window_fixture.h"
 
+#include "documentbox/document_box.h"
+#include "documentbox/testing/document_box_probe.h"
 #include "engine/cut_up.h"
 #include "engine/memory_edit_buffer.h"
 #include "engine/testing/scripted_draws.h"
 #include "full/full_edition.h"
-#include "mainwindow/document_box.h"
-#include "mainwindow/testing/document_box_probe.h"
-#include "mainwindow/testing/drag_and_drop.h"
 #include "settings/settings_window.h"
+#include "widgets/testing/drag_and_drop.h"
 
 #include <QApplication>
 #include <QClipboard>

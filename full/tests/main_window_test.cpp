@@ -1,12 +1,12 @@
 #include "mainwindow/testing/window_fixture.h"
 
+#include "documentbox/document_box.h"
+#include "documentbox/testing/document_box_probe.h"
 #include "engine/cut_up.h"
 #include "engine/memory_edit_buffer.h"
 #include "engine/testing/scripted_draws.h"
 #include "full/full_edition.h"
 #include "look/twips.h"
-#include "mainwindow/document_box.h"
-#include "mainwindow/testing/document_box_probe.h"
 #include "settings/settings_window.h"
 #include "settings/testing/settings_window_probe.h"
 

@@ -4,7 +4,7 @@
 // own event loop, as a user would.
 #include "full/qt_file_dialog.h"
 
-#include "mainwindow/document_box.h"
+#include "documentbox/document_box.h"
 #include "mainwindow/document_files.h"
 #include "mainwindow/testing/window_fixture.h"
 #include "textfiles/testing/file_bytes.h"

@@ -4,9 +4,9 @@
 // end; and opened again as a text that has no file of its own.
 #include "mainwindow/testing/window_fixture.h"
 
+#include "documentbox/document_box.h"
 #include "engine/testing/scripted_draws.h"
 #include "full/full_edition.h"
-#include "mainwindow/document_box.h"
 #include "textfiles/testing/file_bytes.h"
 #include "textfiles/text_codec.h"
 

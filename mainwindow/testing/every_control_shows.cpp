@@ -1,6 +1,6 @@
 #include "mainwindow/testing/every_control_shows.h"
 
-#include "mainwindow/document_box.h"
+#include "documentbox/document_box.h"
 #include "mainwindow/main_window.h"
 
 #include <QAbstractButton>

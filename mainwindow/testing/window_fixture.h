@@ -4,9 +4,9 @@
 // recovery copies in a temporary folder of their own.
 #pragma once
 
+#include "lifetime/process_end.h"
 #include "mainwindow/edition.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/process_end.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/window_services.h"
 #include "textfiles/recovery_copies.h"

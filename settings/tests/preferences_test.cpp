@@ -2,10 +2,10 @@
 // temporary folder, with the settings window behind them.
 #include "settings/preferences.h"
 
-#include "settings/settings_window.h"
-#include "settings/testing/settings_window_probe.h"
 #include "preferences/preferences_format.h"
 #include "preferences/settings.h"
+#include "settings/settings_window.h"
+#include "settings/testing/settings_window_probe.h"
 #include "textfiles/testing/file_bytes.h"
 
 #include <gtest/gtest.h>

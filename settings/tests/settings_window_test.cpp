@@ -2,8 +2,8 @@
 #include "settings/settings_window.h"
 
 #include "look/colours.h"
-#include "settings/testing/settings_window_probe.h"
 #include "preferences/settings.h"
+#include "settings/testing/settings_window_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The simple edition at home on the desktop: its commands from the keyboard, no
 // text typed by Alt, and dropped files turned away.
-#include "mainwindow/testing/drag_and_drop.h"
 #include "mainwindow/testing/every_control_shows.h"
 #include "mainwindow/testing/window_fixture.h"
+#include "widgets/testing/drag_and_drop.h"
 
+#include "documentbox/document_box.h"
 #include "engine/testing/scripted_draws.h"
-#include "mainwindow/document_box.h"
 #include "settings/settings_window.h"
 #include "simple/simple_edition.h"
 

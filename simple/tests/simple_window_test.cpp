@@ -1,13 +1,13 @@
 #include "mainwindow/testing/window_fixture.h"
 
+#include "documentbox/document_box.h"
 #include "engine/cut_up.h"
 #include "engine/memory_edit_buffer.h"
 #include "engine/testing/scripted_draws.h"
-#include "mainwindow/document_box.h"
+#include "preferences/preferences_format.h"
 #include "settings/settings_window.h"
 #include "simple/simple_edition.h"
 #include "textfiles/document_format.h"
-#include "preferences/preferences_format.h"
 #include "textfiles/testing/file_bytes.h"
 #include "textfiles/text_codec.h"
 

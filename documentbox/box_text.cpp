@@ -1,0 +1,191 @@
+#include "documentbox/box_text.h"
+
+#include <QTextBlock>
+
+#include <algorithm>
+#include <array>
+
+namespace glossmill {
+namespace {
+
+// A soft break goes after the paragraph's last space when that is at most this
+// many code points back, so that words stay whole.
+constexpr std::int32_t kSoftBreakReach = 1024;
+
+// Where the paragraph being laid out stands: its counts and its last space.
+struct OpenParagraph {
+    Paragraph paragraph;
+    qsizetype textStart = 0; // in BoxLines::text
+    std::int32_t spaceExact = -1; // code points before the last space, -1 for none
+    std::int32_t spaceBox = 0;
+};
+
+// Neither a control character nor a space nor a break, and in the BMP: from
+// U+0021 up to just below U+2029.
+bool isPlainBmp(char32_t c)
+{
+    return c - U'!' < char32_t {0x2029} - U'!';
+}
+
+} // namespace
+
+BreakKind breakBefore(const QTextBlock& block)
+{
+    if (!block.previous().isValid())
+        return BreakKind::None;
+    const QVariant kind = block.blockFormat().property(kBreakKindProperty);
+    // A paragraph that the widget made without being told takes CR LF, the kind
+    // that typing and pasting give.
+    return kind.isValid() ? static_cast<BreakKind>(kind.toInt()) : BreakKind::CrLf;
+}
+
+QTextBlockFormat formatWithBreak(BreakKind kind)
+{
+    // Made once per kind: a cut-up's result may switch kinds thousands of times.
+    static const std::array<QTextBlockFormat, kBreakKindCount> formats = [] {
+        std::array<QTextBlockFormat, kBreakKindCount> made;
+        for (int k = 0; k < kBreakKindCount; ++k)
+            made[static_cast<std::size_t>(k)].setProperty(kBreakKindProperty, k);
+        return made;
+    }();
+    return formats[static_cast<std::size_t>(kind)];
+}
+
+bool carriesBreak(const QTextBlock& block, BreakKind kind)
+{
+    const QVariant property = block.blockFormat().property(kBreakKindProperty);
+    return property.isValid() && property.toInt() == static_cast<int>(kind);
+}
+
+QString toQString(std::u32string_view text)
+{
+    std::size_t units = text.size();
+    for (char32_t c : text)
+        units += c > 0xFFFF ? 1 : 0;
+    QString out(static_cast<qsizetype>(units), Qt::Uninitialized);
+    char16_t* end = reinterpret_cast<char16_t*>(out.data());
+    for (char32_t c : text) {
+        if (c > 0xFFFF) {
+            *end++ = QChar::highSurrogate(c);
+            *end++ = QChar::lowSurrogate(c);
+        } else {
+            *end++ = static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::u32string fromQString(QStringView text)
+{
+    std::u32string out(static_cast<std::size_t>(text.size()), U'\0');
+    char32_t* end = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            *end++ = QChar::surrogateToUcs4(c, text[++i].unicode());
+        else
+            *end++ = QChar::isSurrogate(c) ? char32_t {0xFFFD} : char32_t {c};
+    }
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+std::int32_t codePointCount(QStringView text)
+{
+    std::int32_t count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
+}
+
+qsizetype utf16Offset(QStringView text, std::int32_t codePoints)
+{
+    qsizetype i = 0;
+    for (std::int32_t n = 0; n < codePoints && i < text.size(); ++n) {
+        const bool pair
+            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        i += pair ? 2 : 1;
+    }
+    return i;
+}
+
+BoxLines layOutForBox(std::u32string_view text)
+{
+    // Each code point takes one or two units, each break one, and each soft
+    // break, which comes no sooner than every kSoftBreakLength - kSoftBreakReach
+    // code points, one more.
+    std::size_t capacity = text.size() + text.size() / (kSoftBreakLength - kSoftBreakReach) + 1;
+    for (char32_t c : text)
+        capacity += c > 0xFFFF ? 1 : 0;
+    BoxLines lines;
+    lines.text.resize(static_cast<qsizetype>(capacity));
+    char16_t* const begin = reinterpret_cast<char16_t*>(lines.text.data());
+    char16_t* out = begin;
+    OpenParagraph open;
+    auto startParagraph = [&](BreakKind kind, std::int32_t exactLength, std::int32_t boxLength) {
+        lines.paragraphs.push_back(open.paragraph);
+        open = {{boxLength, exactLength, kind}, (out - begin) - boxLength};
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (isBreakCharacter(text[i])) {
+            const BreakKind kind = breakAt(text, i);
+            i += static_cast<std::size_t>(breakLength(kind));
+            *out++ = u'\n';
+            startParagraph(kind, 0, 0);
+            continue;
+        }
+        Paragraph& p = open.paragraph;
+        if (p.exactLength == kSoftBreakLength) {
+            if (open.spaceExact >= 0 && p.exactLength - open.spaceExact <= kSoftBreakReach) {
+                // What follows the space moves to the next paragraph.
+                const std::int32_t tailExact = p.exactLength - open.spaceExact - 1;
+                const std::int32_t tailBox = p.boxLength - open.spaceBox - 1;
+                char16_t* const split = begin + open.textStart + open.spaceBox + 1;
+                std::copy_backward(split, out, out + 1);
+                *split = u'\n';
+                ++out;
+                p.exactLength -= tailExact;
+                p.boxLength -= tailBox;
+                startParagraph(BreakKind::Soft, tailExact, tailBox);
+            } else {
+                *out++ = u'\n';
+                startParagraph(BreakKind::Soft, 0, 0);
+            }
+        }
+        // Most characters are in the BMP, no space and no break: copy a run of
+        // them up to the soft break length in one go.
+        const std::size_t runEnd
+            = std::min(text.size(), i + static_cast<std::size_t>(kSoftBreakLength - p.exactLength));
+        std::size_t j = i;
+        for (; j < runEnd && isPlainBmp(text[j]); ++j)
+            *out++ = static_cast<char16_t>(text[j]);
+        const auto copied = static_cast<std::int32_t>(j - i);
+        p.exactLength += copied;
+        p.boxLength += copied;
+        i = j;
+        if (i == runEnd || isBreakCharacter(text[i]))
+            continue;
+        const char32_t other = text[i++];
+        if (other == U' ') {
+            open.spaceExact = p.exactLength;
+            open.spaceBox = p.boxLength;
+        }
+        p.exactLength += 1;
+        if (other > 0xFFFF) {
+            *out++ = QChar::highSurrogate(other);
+            *out++ = QChar::lowSurrogate(other);
+            p.boxLength += 2;
+        } else {
+            *out++ = static_cast<char16_t>(other);
+            p.boxLength += 1;
+        }
+    }
+    lines.paragraphs.push_back(open.paragraph);
+    lines.text.truncate(out - begin);
+    return lines;
+}
+
+} // namespace glossmill

@@ -1,0 +1,23 @@
+// program/: what runs an edition of the program. runEdition reads the command
+// line first, with no Qt and no display: --help, --version, the text filter and
+// the list of recovery copies end there. Otherwise it makes the application, the
+// state kept for the whole run and the main window, routes every way the desktop
+// can end the program to the window's way out, and runs until then. Each
+// edition's main() is one call of it.
+#pragma once
+
+#include "mainwindow/window_services.h"
+
+#include <memory>
+
+namespace glossmill {
+
+struct Edition;
+
+// Everything the command line says of the program (its name, version, whether
+// it takes a file) is read from the edition. An edition that offers Open needs
+// a file dialog; one that does not is given none.
+int runEdition(int argc, char** argv, const Edition& edition,
+    std::unique_ptr<FileDialog> fileDialog = nullptr);
+
+} // namespace glossmill
