@@ -386,6 +386,10 @@ TEST_P(WayOutDuringACutUpTest, stopsTheCutUpAndEndsThroughTheExitPath)
         m_client.requestClose(window);
         break;
     case WayOut::ExitKeys:
+        // As a window manager gives the keys to a dialog that comes up. Qt hands
+        // a key to the window it has seen take the focus, and X tells it of the
+        // focus before the key.
+        m_client.focus(progress);
         m_client.typeKey(progress, XCB_MOD_MASK_CONTROL, kKeyQ);
         break;
     }
