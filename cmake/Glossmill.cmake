@@ -118,7 +118,7 @@ function(glossmill_add_command_line_test name)
     cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS" ${ARGN})
     glossmill_add_test(${name}
         SOURCES ${ARG_SOURCES}
-        LIBS ${ARG_LIBS} glossmill_commandline_testing glossmill_textfiles_testing
+        LIBS ${ARG_LIBS} glossmill_program_testing glossmill_textfiles_testing
             GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         GLOSSMILL_PROGRAM="$<TARGET_FILE:${ARG_PROGRAM}>")
