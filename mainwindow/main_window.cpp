@@ -79,10 +79,11 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     m_settingsWindow.shareKeys(findChildren<QAction*>());
     acceptFileDrops();
     new AltKeyFilter(this);
-    m_files = std::make_unique<DocumentFiles>(
-        *m_documentBox, services.fileDialog, services.messageBox, [this](const QString& name) {
-            setWindowTitle(name + QStringLiteral(" - ") + kMakerDomain);
-        });
+    m_files = new DocumentFiles(
+        *m_documentBox, services.fileDialog, services.messageBox,
+        [this](
+            const QString& name) { setWindowTitle(name + QStringLiteral(" - ") + kMakerDomain); },
+        this);
 
     fitScreen();
     m_preferences.load();
