@@ -2,6 +2,7 @@
 
 #include "engine/edit_buffer.h"
 #include "engine/random_picks.h"
+#include "engine/word_moves.h"
 
 #include <algorithm>
 

@@ -41,12 +41,4 @@ void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t cou
 void wholeWordCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
     CutUpState& state, const PassObserver& afterPass = {});
 
-enum class WordDestination { Start, End };
-
-// Steps a one-character selection forward until it selects a space or the caret
-// reaches the end; returns where it stopped.
-std::int32_t scanToSpace(EditBuffer& buffer);
-void moveWord(EditBuffer& buffer, ScratchClipboard& clipboard, WordDestination destination,
-    CutUpState& state);
-
 } // namespace glossmill
