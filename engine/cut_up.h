@@ -1,10 +1,6 @@
-// engine/: the cut-up engine: the edit buffer and scratch clipboard contracts,
-// the in-memory buffer, the random picks and both cut-up modes. Uses the
-// standard library only; no Qt, no files, no window.
-//
 // The two cut-up modes. Each works only through an EditBuffer and a
-// ScratchClipboard and takes every position from CutUpState::drawBelowLength.
-// The caller resets state.passIndex to 0 before the call.
+// ScratchClipboard, takes every position from CutUpState::drawBelowLength and
+// counts its passes in state.passIndex, from 0.
 #pragma once
 
 #include <cstdint>

@@ -320,7 +320,6 @@ void MainWindow::onWholeWordCutClicked()
 {
     Settings& settings = m_state.settings;
     onWordCountChanged(m_wordCountBox->text());
-    m_state.cutUp.passIndex = 0;
     runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard, const PassObserver& afterPass) {
         wholeWordCutUp(buffer, clipboard, settings.wordCount, m_state.cutUp, afterPass);
     });
@@ -330,7 +329,6 @@ void MainWindow::onMashClicked()
 {
     Settings& settings = m_state.settings;
     m_settingsWindow.readSettingsBoxes();
-    m_state.cutUp.passIndex = 0;
     runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard, const PassObserver& afterPass) {
         mashCutUp(
             buffer, clipboard, settings.mashCount, settings.mashRatio, m_state.cutUp, afterPass);

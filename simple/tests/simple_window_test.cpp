@@ -103,7 +103,6 @@ TEST_F(SimpleWindowTest, cutsUpExactlyAsTheEngineDoes)
     MemoryClipboard clipboard;
     CutUpState cutUp(std::make_unique<ScriptedUniformSource>(draws()));
     mashCutUp(buffer, clipboard, 3, 23, cutUp);
-    cutUp.passIndex = 0;
     wholeWordCutUp(buffer, clipboard, 13, cutUp);
     EXPECT_EQ(documentBox().exactText(), buffer.text());
     EXPECT_NE(buffer.text(), text);
