@@ -18,6 +18,8 @@
 // - a UTF-8 byte-order mark at the start is skipped.
 #pragma once
 
+#include "preferences/settings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,9 +36,9 @@ inline constexpr char kPreferencesFileName[] = "cutup Preferences.dat";
 inline constexpr std::size_t kMaxPreferencesBytes = std::size_t {128} << 10;
 
 struct PreferenceValues {
-    std::int16_t mashCount = 47;
-    std::int16_t mashRatio = 23;
-    std::string spaceSymbol = "a"; // UTF-8
+    std::int16_t mashCount = kDefaultMashCount;
+    std::int16_t mashRatio = kDefaultMashRatio;
+    std::string spaceSymbol {kDefaultSpaceSymbol}; // UTF-8
 
     bool operator==(const PreferenceValues&) const = default;
 };
