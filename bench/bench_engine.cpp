@@ -33,7 +33,6 @@ void runCutUps(benchmark::State& bench, const std::u32string& text, CutUp cutUp)
     for (auto _ : bench) {
         bench.PauseTiming();
         buffer.setText(text);
-        state.passIndex = 0;
         bench.ResumeTiming();
         cutUp(buffer, clipboard, state);
         benchmark::DoNotOptimize(buffer.length());

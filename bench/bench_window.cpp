@@ -22,7 +22,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/window_services.h"
-#include "settings/settings_window.h"
+#include "preferences/preferences_format.h"
 #include "textfiles/document_format.h"
 #include "textfiles/recovery_copies.h"
 
@@ -165,18 +165,20 @@ public:
         : m_dialog(m_folder.filePath(QStringLiteral("document.txt")))
     {
         QDir::setCurrent(m_folder.path());
+        // The mash's count and ratio come from the preferences file, as a user's do.
+        std::ofstream(kPreferencesFileName) << "9999,23,\"a\"\r\n";
         m_window = std::make_unique<MainWindow>(fullEdition(), m_state,
             WindowServices {m_end, m_messages, &m_dialog, {}, &m_recoveryCopies});
-        m_window->settingsWindow().window().mashCountBox()->setText(QStringLiteral("9999"));
-        m_window->settingsWindow().window().ratioBox()->setText(QStringLiteral("23"));
-        m_window->wordCountBox().setText(QStringLiteral("999"));
+        m_box = m_window->findChild<DocumentBox*>(QStringLiteral("txtInput"));
+        m_window->findChild<QLineEdit*>(QStringLiteral("txtCutNumber"))
+            ->setText(QStringLiteral("999"));
         box().viewport()->installEventFilter(&m_paints);
         m_window->show();
         (void)QTest::qWaitForWindowExposed(m_window.get());
         untilPainted([] {});
     }
 
-    DocumentBox& box() { return m_window->documentBox(); }
+    DocumentBox& box() { return *m_box; }
     QString filePath() const { return m_folder.filePath(QStringLiteral("document.txt")); }
     MainWindow& window() { return *m_window; }
 
@@ -220,6 +222,7 @@ private:
     RecoveryCopies m_recoveryCopies {
         m_folder.filePath(QStringLiteral("state/glossmill")).toStdString()};
     std::unique_ptr<MainWindow> m_window;
+    DocumentBox* m_box = nullptr;
 };
 
 void writeDocument(const QString& path, std::u32string_view text)

@@ -45,28 +45,37 @@ function(glossmill_target_defaults target)
     endif()
 endfunction()
 
-# glossmill_add_library(name HEADERS ... SOURCES ... LIBS ...)
+# glossmill_add_library(name HEADERS ... PRIVATE_HEADERS ... SOURCES ... LIBS ...)
 #
 # A library's headers are reached as "<folder>/<header>", the folder being the
 # library's place in the source tree ("engine/cut_up.h", "engine/testing/...").
 # They are linked into build/include/<name>/<folder>/, and that folder is the only
 # include path the library hands on: a header compiles only where its library is
-# linked, so no layer can include from a layer above it. Headers left out of
-# HEADERS stay private to the library's own sources.
+# linked, so no layer can include from a layer above it. PRIVATE_HEADERS are
+# reached the same way, from build/include/<name>.private/, by the library's own
+# sources and by its own tests alone (glossmill_add_test(... INTERNALS_OF name)).
 function(glossmill_add_library name)
-    cmake_parse_arguments(ARG "" "" "HEADERS;SOURCES;LIBS" ${ARGN})
-    add_library(${name} STATIC ${ARG_HEADERS} ${ARG_SOURCES})
+    cmake_parse_arguments(ARG "" "" "HEADERS;PRIVATE_HEADERS;SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_HEADERS} ${ARG_PRIVATE_HEADERS} ${ARG_SOURCES})
 
     file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    foreach(kind IN ITEMS "" ".private")
+        set(include_root "${PROJECT_BINARY_DIR}/include/${name}${kind}")
+        file(REMOVE_RECURSE "${include_root}")
+        file(MAKE_DIRECTORY "${include_root}/${folder}")
+    endforeach()
     set(include_root "${PROJECT_BINARY_DIR}/include/${name}")
-    file(REMOVE_RECURSE "${include_root}")
-    file(MAKE_DIRECTORY "${include_root}/${folder}")
     foreach(header IN LISTS ARG_HEADERS)
         file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}"
             "${include_root}/${folder}/${header}" SYMBOLIC)
     endforeach()
+    foreach(header IN LISTS ARG_PRIVATE_HEADERS)
+        file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}"
+            "${include_root}.private/${folder}/${header}" SYMBOLIC)
+    endforeach()
 
     target_include_directories(${name} PUBLIC "${include_root}")
+    target_include_directories(${name} PRIVATE "${include_root}.private")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     glossmill_target_defaults(${name})
     glossmill_moc_if_qt(${name} "${ARG_LIBS}")
@@ -82,14 +91,19 @@ function(glossmill_add_program name)
     glossmill_moc_if_qt(${name} "${ARG_LIBS}")
 endfunction()
 
-# glossmill_add_test(name SOURCES ... LIBS ...): a GoogleTest program run by CTest.
-# Window tests run headless on Qt's offscreen platform.
+# glossmill_add_test(name SOURCES ... LIBS ... [INTERNALS_OF library...]): a
+# GoogleTest program run by CTest; INTERNALS_OF lets it include the private
+# headers of the library it tests. Window tests run headless on Qt's offscreen
+# platform.
 function(glossmill_add_test name)
     if(NOT GLOSSMILL_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INTERNALS_OF" ${ARGN})
     glossmill_add_test_program(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+    foreach(library IN LISTS ARG_INTERNALS_OF)
+        target_include_directories(${name} PRIVATE "${PROJECT_BINARY_DIR}/include/${library}.private")
+    endforeach()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
@@ -118,7 +132,7 @@ function(glossmill_add_command_line_test name)
     cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS" ${ARGN})
     glossmill_add_test(${name}
         SOURCES ${ARG_SOURCES}
-        LIBS ${ARG_LIBS} glossmill_commandline_testing glossmill_textfiles_testing
+        LIBS ${ARG_LIBS} glossmill_program_testing glossmill_textfiles_testing
             GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         GLOSSMILL_PROGRAM="$<TARGET_FILE:${ARG_PROGRAM}>")

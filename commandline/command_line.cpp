@@ -3,6 +3,7 @@
 #include "preferences/number_text.h"
 #include "preferences/preferences_format.h"
 #include "preferences/settings.h"
+#include "textfiles/recovery_copies.h"
 
 #include <algorithm>
 #include <array>
@@ -323,6 +324,7 @@ std::string usage(const ProgramInfo& program)
 std::string helpText(const ProgramInfo& program)
 {
     const std::string preferences = std::string("\"") + kPreferencesFileName + "\"";
+    const auto number = [](auto value) { return std::to_string(value); };
     std::string text = usage(program) + "\n";
     if (program.opensFiles) {
         text += "Opens the Glossmill window, with the text of FILE in it when one is given.\n"
@@ -334,14 +336,25 @@ std::string helpText(const ProgramInfo& program)
                 "  --mash       mash, as the red scissors do: each pass moves three chunks\n"
                 "               of characters\n"
                 "  --count N    make N + 1 passes (none when N is below 0). N takes up to\n"
-                "               3 characters with --words and 4 with --mash, as the number\n"
-                "               boxes do. Default: 13 with --words; with --mash the count\n"
-                "               in "
+                "               "
+            + number(kWordCountBoxLength) + " characters with --words and "
+            + number(kMashCountBoxLength)
+            + " with --mash, as the number\n"
+              "               boxes do. Default: "
+            + number(kStartWordCount)
+            + " with --words; with --mash the count\n"
+              "               in "
             + preferences
             + " in the working directory,\n"
-              "               or 47 without that file\n"
-              "  --ratio R    the mash's cut length ratio: up to 3 characters, 1 or more.\n"
-              "               Default: the ratio in that file, or 23\n"
+              "               or "
+            + number(kDefaultMashCount)
+            + " without that file\n"
+              "  --ratio R    the mash's cut length ratio: up to "
+            + number(kRatioBoxLength)
+            + " characters, 1 or more.\n"
+              "               Default: the ratio in that file, or "
+            + number(kDefaultMashRatio)
+            + "\n"
               "  --seed S     draw the cut from a generator seeded with S (0 to\n"
               "               18446744073709551615): the same text, settings and seed\n"
               "               give the same cut-up on every machine. Without it every\n"
@@ -355,10 +368,12 @@ std::string helpText(const ProgramInfo& program)
     } else {
         text += "Opens the Glossmill Simple window. It opens no files; glossmill does.\n\n";
     }
+    const RecoveryBounds kept;
     text += "When the window ends with a text that differs from what was last opened or\n"
             "saved, the text is kept in a recovery copy, a new file in\n"
             "$XDG_STATE_HOME/glossmill (by default ~/.local/state/glossmill). The newest\n"
-            "20 copies are kept, 100 MB at most. GLOSSMILL_RECOVERY=off turns them off.\n";
+        + number(kept.files) + " copies are kept, " + number(kept.bytes / 1'000'000)
+        + " MB at most. GLOSSMILL_RECOVERY=off turns them off.\n";
     if (program.opensFiles) {
         text += "  --recover       open the newest recovery copy in the window, as a text\n"
                 "                  that has not been saved yet\n";

@@ -1,12 +1,8 @@
-// commandline/: what both programs do with their command line before any
-// window exists: the options, --help and --version, and the text filter that
-// cuts up a file or standard input with no window at all. Uses engine/ and
-// textfiles/ only; no Qt, so none of it needs a display.
-//
-// The options of both programs. parseCommandLine() reads the arguments once and
-// says what the program is to do. Qt's own options (-style, -platform, ...) are
-// set apart, for the window's QApplication; anything else that looks like an
-// option is refused, so a typing error never opens a window or cuts up a file.
+// The options of both programs, read before any window exists. parseCommandLine()
+// reads the arguments once and says what the program is to do. Qt's own options
+// (-style, -platform, ...) are set apart, for the window's QApplication; anything
+// else that looks like an option is refused, so a typing error never opens a
+// window or cuts up a file.
 #pragma once
 
 #include <cstdint>

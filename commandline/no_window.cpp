@@ -4,7 +4,6 @@
 #include "textfiles/recovery_copies.h"
 
 #include <array>
-#include <csignal>
 #include <ctime>
 
 namespace glossmill {
@@ -85,9 +84,6 @@ std::optional<int> runWithoutWindow(
 {
     if (line.action == CommandLine::Action::OpenWindow && !line.recoverNewest)
         return std::nullopt;
-    // Under a file-size limit (ulimit -f) a write past it must fail with EFBIG,
-    // to be reported like any other failed write, not kill the process.
-    std::signal(SIGXFSZ, SIG_IGN);
     switch (line.action) {
     case CommandLine::Action::OpenWindow:
         return chooseNewestCopy(program, line, streams);

@@ -55,7 +55,6 @@ FilterOutcome cutUpText(std::u32string text, const FilterSettings& settings, Cut
     MemoryEditBuffer buffer(text);
     text = {}; // the buffer holds its own copy; a long text need not be held twice
     MemoryClipboard clipboard;
-    state.passIndex = 0;
     if (settings.mode == CutUpMode::Mash)
         mashCutUp(buffer, clipboard, settings.count, settings.ratio, state);
     else

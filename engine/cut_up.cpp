@@ -2,6 +2,7 @@
 
 #include "engine/edit_buffer.h"
 #include "engine/random_picks.h"
+#include "engine/word_moves.h"
 
 #include <algorithm>
 
@@ -90,6 +91,7 @@ std::u32string_view cutUpRefusal(std::int32_t length)
 void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
     std::int16_t ratio, CutUpState& state, const PassObserver& afterPass)
 {
+    state.passIndex = 0;
     if (refuseUnfitText(buffer))
         return;
     // A ratio below 1 would divide by zero or select negative lengths; it runs
@@ -107,6 +109,7 @@ void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t cou
 void wholeWordCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
     CutUpState& state, const PassObserver& afterPass)
 {
+    state.passIndex = 0;
     if (refuseUnfitText(buffer))
         return;
     const std::int16_t lastPass = std::min(count, kLastPassIndex);

@@ -1,10 +1,6 @@
-// engine/: the cut-up engine: the edit buffer and scratch clipboard contracts,
-// the in-memory buffer, the random picks and both cut-up modes. Uses the
-// standard library only; no Qt, no files, no window.
-//
 // The two cut-up modes. Each works only through an EditBuffer and a
-// ScratchClipboard and takes every position from CutUpState::drawBelowLength.
-// The caller resets state.passIndex to 0 before the call.
+// ScratchClipboard, takes every position from CutUpState::drawBelowLength and
+// counts its passes in state.passIndex, from 0.
 #pragma once
 
 #include <cstdint>
@@ -40,13 +36,5 @@ void mashCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t cou
 // of the text and one to its end.
 void wholeWordCutUp(EditBuffer& buffer, ScratchClipboard& clipboard, std::int16_t count,
     CutUpState& state, const PassObserver& afterPass = {});
-
-enum class WordDestination { Start, End };
-
-// Steps a one-character selection forward until it selects a space or the caret
-// reaches the end; returns where it stopped.
-std::int32_t scanToSpace(EditBuffer& buffer);
-void moveWord(EditBuffer& buffer, ScratchClipboard& clipboard, WordDestination destination,
-    CutUpState& state);
 
 } // namespace glossmill

@@ -1,13 +1,6 @@
-// The two surfaces a cut-up works on: an editable text with one selection, and a
-// one-slot text clipboard. The cut-ups only ever place the caret, select, copy,
-// delete and paste through these, the way a person at the keyboard would, so they
-// run the same on the main window's text box as on the in-memory pair.
-//
-// Positions and lengths count Unicode code points; a CR LF line break is two of
-// them and a selection may begin or end between the CR and the LF. The cut-ups
-// borrow a buffer and a clipboard for one run and own neither. A buffer may end
-// a run early by throwing from any operation: the cut-ups hold nothing that
-// would need putting right, and the text is what the operations before left.
+// The two surfaces a cut-up works on, the way a person at the keyboard would:
+// an editable text with one selection, and a one-slot text clipboard. Positions
+// and lengths count Unicode code points; a CR LF line break is two of them.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +8,12 @@
 
 namespace glossmill {
 
+// The cut-ups only ever place the caret, select, copy, delete and paste through
+// these, so they run the same on the document box as on the in-memory pair. A
+// selection may begin or end between the CR and the LF of a pair. The cut-ups
+// borrow a buffer and a clipboard for one run and own neither. A buffer may end
+// a run early by throwing from any operation: the cut-ups hold nothing that
+// would need putting right, and the text is what the operations before left.
 class EditBuffer {
 public:
     EditBuffer() = default;

@@ -1,6 +1,7 @@
 // In-memory EditBuffer and ScratchClipboard: plain values owned by whoever
-// creates them. The cut-ups run on them without any window, and the main window
-// runs its cut-ups on a MemoryEditBuffer holding a copy of the document.
+// creates them. The cut-ups run on them without any window, and the document
+// box keeps its exact text in a MemoryEditBuffer, on which the main window's
+// cut-ups work in place.
 //
 // The text is kept in blocks of about a thousand code points, and a position is
 // found by walking the block sizes from the nearer end. The blocks sit in a

@@ -1,8 +1,5 @@
-// full/: the glossmill program, the full edition: its edition description, its
-// file dialog and main(). May use mainwindow/ and everything below it.
-//
-// The full edition: the tool row in the "Cut Up Control" frame, and Open, Save
-// and Save As with a file dialog.
+// The full edition, glossmill: the tool row in the "Cut Up Control" frame, and
+// Open, Save and Save As with a file dialog.
 #pragma once
 
 #include "mainwindow/edition.h"

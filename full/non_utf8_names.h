@@ -1,17 +1,5 @@
-// Files whose names are not UTF-8, in Qt's own file dialog.
-//
-// Qt's directory listing leaves out every entry whose name is not valid UTF-8
-// (such names come from older systems, archives and other locales), so its file
-// dialog would show such a file nowhere, although the document files can open and
-// save it. NonUtf8NamesProxy sits between the dialog and its file system model and
-// adds the plain files of the shown folder that the model leaves out, under the
-// dialog's name filters, after the files the model lists. Each is named as the
-// desktop's file managers name it: U+FFFD for each byte that is not UTF-8. The
-// dialog returns that name, which the document files take back to the file's own
-// bytes (mainwindow/document_files.h).
-//
-// An added row stands for no item of the file system model: the proxy maps it to
-// no index there, and answers for it itself.
+// Files whose names are not UTF-8, in Qt's own file dialog: Qt's directory
+// listing leaves them out, although the document files can open and save them.
 #pragma once
 
 #include <QDateTime>
@@ -25,6 +13,13 @@ class QFileSystemModel;
 
 namespace glossmill {
 
+// Sits between the dialog and its file system model and adds the plain files of
+// the shown folder that the model leaves out, under the dialog's name filters,
+// after the files the model lists. Each is named as the desktop's file managers
+// name it: U+FFFD for each byte that is not UTF-8. The dialog returns that name,
+// which the document files take back to the file's own bytes
+// (mainwindow/document_files.h). An added row stands for no item of the file
+// system model: the proxy maps it to no index there, and answers for it itself.
 class NonUtf8NamesProxy final : public QIdentityProxyModel {
     Q_OBJECT
 public:

@@ -1,6 +1,3 @@
-// lifetime/: the program's lifetime: the end of the process, the signals that
-// reach it, the desktop session's end and a window manager's close request.
-//
 // ProcessEnd is the seam through which the main window's way out ends the
 // process: the program hands the window its QtProcessEnd (qt_process_end.h), a
 // test hands it one that only counts.

@@ -23,7 +23,6 @@ constexpr std::array kRoutedSignals {SIGTERM, SIGINT, SIGHUP};
 int g_signalSocket[2] = {-1, -1};
 QtProcessEnd* g_programEnd = nullptr;
 std::array<struct sigaction, kRoutedSignals.size()> g_previousRouted {};
-struct sigaction g_previousFileSizeAction { };
 
 void onRoutedSignal(int)
 {
@@ -55,14 +54,6 @@ void routeSignals()
     // A launcher may hand its blocked signals down; a signal held back there
     // arrives now, into the socket.
     ::pthread_sigmask(SIG_UNBLOCK, &routed, nullptr);
-}
-
-void ignoreFileSizeSignal()
-{
-    struct sigaction ignore { };
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &g_previousFileSizeAction);
 }
 
 // Keeps every event from the program's objects while the application object is
@@ -97,7 +88,6 @@ QtProcessEnd::QtProcessEnd()
 {
     g_programEnd = this;
     [[maybe_unused]] static const bool exitHooked = std::atexit(&QtProcessEnd::onProcessExit) == 0;
-    ignoreFileSizeSignal();
     // Without the socket the signals keep their default action: better than a
     // handler that has nowhere to leave its byte.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_signalSocket) == 0)
@@ -114,7 +104,6 @@ QtProcessEnd::~QtProcessEnd()
         ::close(g_signalSocket[1]);
         g_signalSocket[0] = g_signalSocket[1] = -1;
     }
-    ::sigaction(SIGXFSZ, &g_previousFileSizeAction, nullptr);
     g_programEnd = nullptr;
 }
 

@@ -1,10 +1,8 @@
-// The program's own end of the process, made first thing in main, before
-// anything is written: from then on SIGTERM, SIGINT and SIGHUP reach the exit
-// path in the event loop (SIGINT and SIGHUP stay ignored where the launcher
-// ignored them), a write past the file-size limit fails instead of killing the
-// process, and the application's quit and an exit() that goes around the exit
-// path reach it too. Its end hands the clipboard to the desktop's clipboard
-// manager and ends the process with status 0; nothing of the program runs after.
+// The program's own end of the process, made before anything is written: from
+// then on SIGTERM, SIGINT and SIGHUP, the application's quit and an exit() that
+// goes around the exit path all reach the exit path. Its end hands the clipboard
+// to the desktop's clipboard manager and ends the process with status 0; nothing
+// of the program runs after.
 #pragma once
 
 #include "lifetime/process_end.h"
@@ -19,7 +17,8 @@ namespace glossmill {
 
 class QtProcessEnd final : public ProcessEnd {
 public:
-    // Routes the signals. At most one lives in a process at a time.
+    // Routes the signals to the event loop; SIGINT and SIGHUP stay ignored where
+    // the launcher ignored them. At most one lives in a process at a time.
     QtProcessEnd();
     // Puts back the signal dispositions that it found; nothing reaches the exit
     // path any more.

@@ -1,6 +1,3 @@
-// look/: the look and feel every window shares: geometry in twips, system
-// colours, the two named fonts, and the artwork. May use Qt (Gui, Widgets, Svg).
-//
 // The pictures of the tool-row buttons and the program icon, drawn as SVG and
 // compiled into the programs under the resource prefix ":/artwork".
 #pragma once

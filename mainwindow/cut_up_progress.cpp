@@ -91,6 +91,16 @@ void CutUpProgress::stop()
     m_stopped = true;
 }
 
+// A cut-up runs to its end inside one click, asking after every pass and
+// between the parts of a long pass whether to go on. Nothing shows for the
+// first half second, so that the window looks as it always does while cut-ups
+// stay short. The clock is read at each asking, and a few times a second the
+// program's events are handled: while the dialog shows, all of them (being
+// modal, it keeps the user's input away from the document); before, all but
+// the user's input, which waits for the end of the cut-up. So a signal, the end
+// of the session or a queued call is heard at once; the window holds back
+// whatever would touch the document until the cut-up is over.
+//
 // A mash pass takes well under a microsecond on a short text, a whole-word pass
 // on a long text with few spaces up to hundreds of milliseconds; the clock
 // costs some tens of nanoseconds.

@@ -1,16 +1,6 @@
-// How far a long cut-up has come, and the user's way to stop it. A cut-up runs
-// to its end inside one click. Nothing shows for the first half second, so that
-// the window looks as it always does while cut-ups stay short; then a modal
-// dialog shows the passes done, with a Cancel button (Escape and the dialog's
-// close box do the same). Being modal, it keeps the user's input away from the
-// document until the cut-up has ended.
-//
-// The cut-up asks after every pass, and between the parts of a long pass,
-// whether to go on; the clock is read at each asking, and a few times a second
-// the program's events are handled: while the dialog shows, all of them; before,
-// all but the user's input, which waits for the end of the cut-up. So a signal,
-// the end of the session or a queued call is heard at once; the window holds back
-// whatever would touch the document until the cut-up is over.
+// How far a long cut-up has come, and the user's way to stop it: after the first
+// half second, a modal dialog with the passes done and a Cancel button (Escape
+// and the dialog's close box do the same).
 #pragma once
 
 #include "mainwindow/window_services.h"

@@ -135,12 +135,14 @@ std::vector<FileFilter> documentFilters()
 }
 
 DocumentFiles::DocumentFiles(DocumentBox& box, FileDialog* dialog, MessageBox& messages,
-    std::function<void(const QString&)> savedAs)
-    : m_box(box)
+    std::function<void(const QString&)> savedAs, QObject* parent)
+    : QObject(parent)
+    , m_box(box)
     , m_dialog(dialog)
     , m_messages(messages)
     , m_savedAs(std::move(savedAs))
 {
+    setObjectName(QStringLiteral("documentFiles"));
 }
 
 void DocumentFiles::open()

@@ -1,22 +1,12 @@
-// Open, Save and Save As: moving the document between the document box and a
-// file in the document format (textfiles/document_format.h).
-//
-// currentPath names the file that Save writes to; only these three commands
-// change it. An Open that fails because the file is missing makes the name
-// current, so that Save creates it; one that refuses an existing file keeps the
-// previous name, so that Save never overwrites a file the user could not open.
-// The name that the next Save As proposes is kept here too: the one last chosen
-// in either dialog, empty after a cancelled Open. A failure reaches the user as
-// a warning box naming the operation, with the reason and the full path as its
-// detail, and a second line where a save in place failed after the file had
-// begun to change (whether it was put back or may be damaged); a cancelled
-// dialog passes in silence. Names go to the system as the bytes they stand
-// for, also where Qt shows bytes that are not UTF-8 as U+FFFD. The document
-// box's text counts as unmodified once it has been opened or saved.
+// Open, Save and Save As: the document between the document box and a file in
+// the document format (textfiles/document_format.h). A failure reaches the user
+// as a warning box naming the operation, with the reason and the full path; a
+// cancelled dialog passes in silence.
 #pragma once
 
 #include "mainwindow/window_services.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -31,11 +21,14 @@ class FileResult;
 // a blank), then every file. Patterns are separated by ';'.
 std::vector<FileFilter> documentFilters();
 
-class DocumentFiles {
+// Named "documentFiles" among its parent's children.
+class DocumentFiles final : public QObject {
+    Q_OBJECT
 public:
-    // dialog may be null in an edition without Open and Save As.
+    // dialog may be null in an edition without Open and Save As. The box's text
+    // counts as unmodified once it has been opened or saved.
     DocumentFiles(DocumentBox& box, FileDialog* dialog, MessageBox& messages,
-        std::function<void(const QString& savedName)> savedAs);
+        std::function<void(const QString& savedName)> savedAs, QObject* parent = nullptr);
 
     // Asks the dialog for a name, then opens that file as openChosen() does.
     void open();
@@ -48,11 +41,17 @@ public:
     void saveAs();
     void save();
 
+    // The file that Save writes to; only Open, Save and Save As change it. An
+    // Open that fails because the file is missing makes the name current, so
+    // that Save creates it; one that refuses an existing file keeps the previous
+    // name, so that Save never overwrites a file the user could not open.
     const QString& currentPath() const { return m_currentPath; }
 
 private:
     enum class Operation { Open, Save };
     // The warning for a failed open or save; the name is the one the user chose.
+    // Where a save in place failed after the file had begun to change, a second
+    // line says whether it was put back or may be damaged.
     void report(Operation operation, const FileResult& result, const QString& name);
 
     DocumentBox& m_box;
@@ -60,6 +59,8 @@ private:
     MessageBox& m_messages;
     std::function<void(const QString&)> m_savedAs;
     QString m_currentPath;
+    // What the next Save As proposes: the name last chosen in either dialog,
+    // empty after a cancelled Open.
     QString m_proposedName;
 };
 

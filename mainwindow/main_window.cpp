@@ -79,10 +79,11 @@ MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServic
     m_settingsWindow.shareKeys(findChildren<QAction*>());
     acceptFileDrops();
     new AltKeyFilter(this);
-    m_files = std::make_unique<DocumentFiles>(
-        *m_documentBox, services.fileDialog, services.messageBox, [this](const QString& name) {
-            setWindowTitle(name + QStringLiteral(" - ") + kMakerDomain);
-        });
+    m_files = new DocumentFiles(
+        *m_documentBox, services.fileDialog, services.messageBox,
+        [this](
+            const QString& name) { setWindowTitle(name + QStringLiteral(" - ") + kMakerDomain); },
+        this);
 
     fitScreen();
     m_preferences.load();
@@ -319,7 +320,6 @@ void MainWindow::onWholeWordCutClicked()
 {
     Settings& settings = m_state.settings;
     onWordCountChanged(m_wordCountBox->text());
-    m_state.cutUp.passIndex = 0;
     runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard, const PassObserver& afterPass) {
         wholeWordCutUp(buffer, clipboard, settings.wordCount, m_state.cutUp, afterPass);
     });
@@ -329,7 +329,6 @@ void MainWindow::onMashClicked()
 {
     Settings& settings = m_state.settings;
     m_settingsWindow.readSettingsBoxes();
-    m_state.cutUp.passIndex = 0;
     runCutUp([&](EditBuffer& buffer, ScratchClipboard& clipboard, const PassObserver& afterPass) {
         mashCutUp(
             buffer, clipboard, settings.mashCount, settings.mashRatio, m_state.cutUp, afterPass);

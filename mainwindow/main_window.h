@@ -1,21 +1,7 @@
-// mainwindow/: the main window both editions share, with everything it is made
-// of and the program's lifetime around it: the document box and the buffer a
-// cut-up works on, document files, picture buttons, the resize rule, the edition
-// description and the end of the process. May use engine/, textfiles/, look/,
-// settings/ and Qt Widgets.
-//
-// MainWindow: the document box, the tool row of pictures with the whole-word
-// count box, and the File and Info menus. It wires each action to the operation
-// that serves it and owns nothing of the cut-ups themselves. It builds itself
-// from an Edition description, so both editions share it. It reads the
-// preferences when it is made, before it is first shown; every way out (the Exit
-// command, the close box, the end of the session) goes through
-// savePreferencesAndQuit(), which writes them once and ends the program. A text
-// that differs from what was last opened or saved is kept there in a recovery
-// copy first, without a word to the user; nothing of that can stop the end.
-// Beyond its menus, every command of the edition has keys, and in an edition
-// that opens files a file dropped on the window opens as File > Open would. On a
-// screen too small for the designed window, the layout is drawn smaller.
+// The main window both editions share, built from an Edition description: the
+// document box, the tool row of pictures with the whole-word count box, and the
+// File and Info menus. It wires each command to what serves it; every way out
+// goes through savePreferencesAndQuit().
 #pragma once
 
 #include "engine/cut_up.h"
@@ -28,7 +14,6 @@
 #include <QMainWindow>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QLineEdit;
@@ -45,13 +30,11 @@ class ScratchClipboard;
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
+    // Reads the preferences before it is first shown. Beyond its menus, every
+    // command of the edition has keys, and in an edition that opens files a file
+    // dropped on the window opens as File > Open would.
     MainWindow(const Edition& edition, ProgramState& state, WindowServices services);
     ~MainWindow() override;
-
-    DocumentBox& documentBox() const { return *m_documentBox; }
-    QLineEdit& wordCountBox() const { return *m_wordCountBox; }
-    SettingsWindowHost& settingsWindow() { return m_settingsWindow; }
-    const QString& currentPath() const { return m_files->currentPath(); }
 
     // While a cut-up runs, a command waits for its end; Exit stops it instead.
     void run(Command command);
@@ -62,7 +45,9 @@ public:
     void openRecoveryCopy(const QString& name);
     // Writes the preferences and ends the process; the second and later calls
     // do nothing, so no way out writes twice. A cut-up that runs is stopped and
-    // taken back first, and the process ends as soon as it is.
+    // taken back first, and the process ends as soon as it is. A text that
+    // differs from what was last opened or saved is kept in a recovery copy
+    // first, without a word to the user; nothing of that can stop the end.
     void savePreferencesAndQuit();
 
 protected:
@@ -76,7 +61,8 @@ protected:
 
 private:
     // How much smaller than designed the layout is drawn: 1 where the screen
-    // is wide enough for the window, less where it is not.
+    // is wide enough for the window, less where it is not, so that every
+    // control stays in reach.
     static double layoutScale(const Edition& edition, const QRect& available);
     void fitScreen();
     void createToolRow();
@@ -114,7 +100,7 @@ private:
     QGroupBox* m_toolFrame = nullptr;
     QLineEdit* m_wordCountBox = nullptr;
     DocumentBox* m_documentBox = nullptr;
-    std::unique_ptr<DocumentFiles> m_files;
+    DocumentFiles* m_files = nullptr;
     double m_layoutScale = 1.0;
     int m_documentHeightTwips = 0;
     bool m_quitting = false;

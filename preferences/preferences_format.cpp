@@ -81,6 +81,16 @@ void appendSavedNumber(std::string& out, std::int16_t value)
 
 } // namespace
 
+// Takes both layouts, the saved layout padded to 14-character columns, and
+// hand-edited variations:
+// - tabs count as blanks; blanks between a number and its comma are skipped;
+// - a bare text runs to the next comma, CR or LF and keeps its trailing blanks;
+// - a quoted text runs to the next double quote, line breaks included; a quote
+//   that never closes is read as part of a bare text;
+// - a text field that meets a CR or LF after the blanks is the empty text (so
+//   an empty or all-blank symbol saved at exit reads back empty), while the end
+//   of the input there is a failure;
+// - a UTF-8 byte-order mark at the start is skipped.
 std::optional<PreferenceValues> parsePreferences(std::string_view utf8Text)
 {
     if (utf8Text.starts_with(kByteOrderMark))

@@ -1,22 +1,10 @@
 // The preferences file "cutup Preferences.dat": one line holding the mash pass
-// count, the chunk ratio and the word-separator text. Pure text in and out, no
-// file system, so that tests and the fuzzer feed it strings.
-//
-// Two layouts exist. The created layout (written once, when the file is missing)
-// is 47,23,"a" CR LF. The saved layout (written at every exit) gives each number
-// a sign position and a trailing blank and leaves the text bare:
-// " 47  23 a" CR LF, the fields directly after each other. The reader takes
-// both, the saved layout padded to 14-character columns, and hand-edited
-// variations:
-// - tabs count as blanks; blanks between a number and its comma are skipped;
-// - a bare text runs to the next comma, CR or LF and keeps its trailing blanks;
-// - a quoted text runs to the next double quote, line breaks included; a quote
-//   that never closes is read as part of a bare text;
-// - a text field that meets a CR or LF after the blanks is the empty text (so
-//   an empty or all-blank symbol saved at exit reads back empty), while the end
-//   of the input there is a failure;
-// - a UTF-8 byte-order mark at the start is skipped.
+// count, the chunk ratio and the word-separator text, in either of two layouts.
+// Pure text in and out, no file system, so that tests and the fuzzer feed it
+// strings.
 #pragma once
+
+#include "preferences/settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,18 +21,22 @@ inline constexpr char kPreferencesFileName[] = "cutup Preferences.dat";
 // neither read nor written.
 inline constexpr std::size_t kMaxPreferencesBytes = std::size_t {128} << 10;
 
+// The stored part of the Settings record; made with no values, the defaults.
 struct PreferenceValues {
-    std::int16_t mashCount = 47;
-    std::int16_t mashRatio = 23;
-    std::string spaceSymbol = "a"; // UTF-8
+    std::int16_t mashCount = kDefaultMashCount;
+    std::int16_t mashRatio = kDefaultMashRatio;
+    std::string spaceSymbol {kDefaultSpaceSymbol}; // UTF-8
 
     bool operator==(const PreferenceValues&) const = default;
 };
 
-// nullopt when the text ends before a field begins or a number is out of range.
-// A number field that holds no number reads as 0.
+// Either layout; nullopt when the text ends before a field begins or a number is
+// out of range. A number field that holds no number reads as 0.
 std::optional<PreferenceValues> parsePreferences(std::string_view utf8Text);
+// Written once, when the file is missing: 47,23,"a" CR LF.
 std::string createdLayout(const PreferenceValues& values);
+// Written at every exit: each number with a sign position and a trailing blank,
+// the text bare, the fields directly after each other: " 47  23 a" CR LF.
 std::string savedLayout(const PreferenceValues& values);
 
 } // namespace glossmill

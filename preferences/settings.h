@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace glossmill {
 
@@ -16,12 +17,19 @@ inline constexpr int kMashCountBoxLength = 4;
 inline constexpr int kRatioBoxLength = 3;
 // What the whole-word count box holds when the main window opens.
 inline constexpr std::int16_t kStartWordCount = 13;
+// The preferences where no preferences file gives them.
+inline constexpr std::int16_t kDefaultMashCount = 47;
+inline constexpr std::int16_t kDefaultMashRatio = 23;
+inline constexpr std::string_view kDefaultSpaceSymbol = "a";
 
+// A record made with no values holds the defaults.
 struct Settings {
-    std::int16_t mashCount = 0; // mash passes run: mashCount + 1
-    std::int16_t mashRatio = 0; // divides the first chunk's length; the other chunks' length
-    std::int16_t wordCount = 0; // whole-word passes run: wordCount + 1
-    std::string spaceSymbol; // UTF-8; shown, edited and stored, used by no cut-up
+    std::int16_t mashCount = kDefaultMashCount; // mash passes run: mashCount + 1
+    // Divides the first chunk's length; the other chunks' length.
+    std::int16_t mashRatio = kDefaultMashRatio;
+    std::int16_t wordCount = kStartWordCount; // whole-word passes run: wordCount + 1
+    std::string spaceSymbol {
+        kDefaultSpaceSymbol}; // UTF-8; shown, edited and stored, used by no cut-up
 };
 
 } // namespace glossmill

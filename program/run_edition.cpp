@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -24,6 +25,17 @@
 
 namespace glossmill {
 namespace {
+
+// Under a file-size limit (ulimit -f) a write past it fails with EFBIG and is
+// reported as any other failed write, by the filter and the window alike,
+// instead of killing the process half-way through.
+void ignoreFileSizeSignal()
+{
+    struct sigaction ignore { };
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 // A file to open as File > Open would open it, once the window is shown.
 struct DocumentToOpen {
@@ -78,6 +90,7 @@ int runWindow(int argc, char** argv, const Edition& edition, std::unique_ptr<Fil
 int runEdition(
     int argc, char** argv, const Edition& edition, std::unique_ptr<FileDialog> fileDialog)
 {
+    ignoreFileSizeSignal();
     const bool opensFiles = offers(edition, Command::Open);
     if (opensFiles && !fileDialog) {
         std::fputs("An edition that offers Open needs a file dialog.\n", stderr);

@@ -1,17 +1,7 @@
-// The preferences file "cutup Preferences.dat" at start and at exit.
-//
-// load() runs once, before the main window is first shown: it reads the file
-// into the Settings record and fills the settings window's boxes, or sets the
-// defaults (and creates the file when it is missing). save() writes the record
-// into the file; the main window calls it once, on its way out. Failures of the
-// file are never reported: a file that cannot be read gives the defaults, one
-// that cannot be written is skipped. Anything but a regular file (a named pipe,
-// a device) and a file longer than any line a save writes count as unreadable,
-// and save() leaves them as they are.
-//
-// The record and the settings window's host belong to the caller and outlive
-// this object. The path is relative to the working directory at the moment of
-// each access unless a full path is given.
+// The preferences file "cutup Preferences.dat", read into the Settings record
+// once at start and written from it once at exit. Failures of the file are never
+// reported: a file that cannot be read gives the defaults, one that cannot be
+// written is skipped.
 #pragma once
 
 #include "preferences/preferences_format.h"
@@ -23,6 +13,9 @@ namespace glossmill {
 struct Settings;
 class SettingsWindowHost;
 
+// The record and the settings window's host belong to the caller and outlive
+// this object. The path is relative to the working directory at the moment of
+// each access unless a full path is given.
 class Preferences {
 public:
     Preferences(Settings& settings, SettingsWindowHost& settingsWindow,
@@ -30,7 +23,13 @@ public:
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
+    // Before the main window is first shown: reads the file into the record and
+    // fills the settings window's boxes, or sets the defaults (and creates the
+    // file when it is missing). Anything but a regular file (a named pipe, a
+    // device) and a file longer than any line a save writes count as unreadable.
     void load();
+    // Writes the record into the file, on the way out; leaves a file that load()
+    // found unreadable as it is.
     void save();
 
 private:

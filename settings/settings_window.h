@@ -1,21 +1,6 @@
-// settings/: the settings window and the preferences file's load at start and
-// save at exit. May use textfiles/, look/ and Qt Widgets.
-//
-// The settings window "Options and Settings" and the one place that holds it.
-//
-// SettingsWindow is a plain view on the Settings record: when it is created it fills
-// the three boxes from the record, and every change of a box, typed or set by the program,
-// writes the box's value straight back. It keeps no state of its own. Esc closes it
-// as its close box does, and assistive technology sees it as a dialog.
-//
-// SettingsWindowHost owns the window of the run. The window is created hidden on
-// the first access (filled from the record before the access returns), is hidden again by
-// its cmdBack button and is destroyed by its close box; the next access then
-// creates a fresh one that shows the record's values again. The record
-// belongs to the caller and outlives the host. Each window opens at its designed
-// place on the screen, moved as far as it takes for the window and its frame to
-// lie inside the screen's available area, and takes the keys of the commands
-// shared with it.
+// The settings window "Options and Settings", a plain view on the Settings
+// record, and SettingsWindowHost, the one place that holds it: the window of
+// the run is created on first access and destroyed by its close box.
 #pragma once
 
 #include <QList>
@@ -34,17 +19,16 @@ namespace glossmill {
 
 struct Settings;
 
+// Fills its three boxes from the record when it is created, and every change of
+// a box, typed or set by the program, writes the box's value straight back; it
+// keeps no state of its own. Esc closes it as its close box does, and assistive
+// technology sees it as a dialog.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 
 public:
     // Builds the controls with the texts "13", "4" and "e", then shows the record.
     explicit SettingsWindow(Settings& settings);
-
-    QLineEdit* mashCountBox() const { return m_mashCountBox; }
-    QLineEdit* ratioBox() const { return m_ratioBox; }
-    QLineEdit* symbolBox() const { return m_symbolBox; }
-    QPushButton* backButton() const { return m_backButton; }
 
     // Fills the boxes from the record; each box's change writes it back.
     void showRecord();
@@ -85,6 +69,13 @@ private:
     QLabel* m_ratioLabel = nullptr;
 };
 
+// The window is created hidden on the first access (filled from the record
+// before the access returns), is hidden again by its cmdBack button and is
+// destroyed by its close box; the next access then creates a fresh one that
+// shows the record's values again. The record belongs to the caller and
+// outlives the host. Each window opens at its designed place on the screen,
+// moved as far as it takes for the window and its frame to lie inside the
+// screen's available area, and takes the keys of the commands shared with it.
 class SettingsWindowHost {
 public:
     // showMainWindow shows, raises and activates the main window; cmdBack calls it.

@@ -1,16 +1,6 @@
 // Recovery copies: the text of a window that ended with changes nobody saved,
-// each in a file of its own, so that quitting without saving never loses work.
-//
-// The copies live in a folder of the user's state, $XDG_STATE_HOME/glossmill
-// (~/.local/state/glossmill by default), which is made private (0700) when it is
-// created. A copy holds the text as UTF-8 and nothing else (no quotes, unlike a
-// saved document), is private (0600) and is written through writeWholeFile. It
-// is named by the UTC time it was made, "2026-12-13T10-41-36.123Z.txt", so
-// that names sort by age; a copy made in a millisecond that already has one
-// takes the next free millisecond. After each copy only the newest are kept, as
-// many as fit in the bounds (20 files, 100 MB); the copy just made is always
-// kept, whatever its size. Files in the folder that are not named as copies are
-// never listed or removed.
+// each in a file of its own in a private folder of the user's state, so that
+// quitting without saving never loses work.
 #pragma once
 
 #include "textfiles/text_file.h"
@@ -53,6 +43,12 @@ struct RecoveryCopy {
     std::time_t modified = 0;
 };
 
+// The folder is made private (0700) when it is created. A copy holds the text
+// as UTF-8 and nothing else (no quotes, unlike a saved document), is private
+// (0600) and is written through writeWholeFile. It is named by the UTC time it
+// was made, "2026-12-13T10-41-36.123Z.txt", so that names sort by age; a copy
+// made in a millisecond that already has one takes the next free millisecond.
+// Files in the folder that are not named as copies are never listed or removed.
 class RecoveryCopies {
 public:
     explicit RecoveryCopies(std::string folder, RecoveryBounds bounds = {});
@@ -61,7 +57,8 @@ public:
 
     // Writes bytes as a new copy named by now, making the folder and those above
     // it where they are missing, then removes the oldest copies beyond the
-    // bounds. A failure leaves no copy behind and removes nothing.
+    // bounds; the copy just made is always kept, whatever its size. A failure
+    // leaves no copy behind and removes nothing.
     FileResult keep(std::string_view bytes,
         std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
 

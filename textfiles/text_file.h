@@ -79,13 +79,9 @@ private:
     OldFile m_oldFile = OldFile::Kept;
 };
 
-// The largest file that readWholeFile accepts by default: 256 MiB.
-inline constexpr std::size_t kMaxReadBytes = std::size_t {256} << 20;
-
 // On failure bytes is left as it was. A file larger than maxBytes fails with
 // kOtherBase + EFBIG.
-FileResult readWholeFile(
-    const std::string& path, std::string& bytes, std::size_t maxBytes = kMaxReadBytes);
+FileResult readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes);
 // Reads an open descriptor from where it stands to its end (standard input, a
 // pipe); a failure names name. Past maxBytes it fails with kOtherBase + EFBIG.
 // sizeHint is how much to make room for at first.

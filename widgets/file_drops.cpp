@@ -45,6 +45,11 @@ FileDragFilter::FileDragFilter(QObject* parent)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+// A file manager's drag carries the file's address as text too, so a text box
+// would type "file:///..." into the document or a number box. Such drags go on
+// from the boxes of the program's own windows to the box's parents, where the
+// main window opens the file in an edition that opens files, and nothing takes
+// them otherwise. Qt's dialogs keep their own handling.
 bool FileDragFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (!isDrag(*event) || !watched->isWidgetType())

@@ -1,11 +1,6 @@
-// Files dragged onto the program's windows.
-//
-// A file manager's drag carries the file's address as text too, so a text box
-// would type "file:///..." into the document or a number box. FileDragFilter turns
-// such drags away from the text boxes of the program's own windows; they go on to
-// the box's parents, where the main window opens the file in an edition that
-// opens files, and nothing takes them otherwise. Dragged text is not touched and
-// still goes into the box. Qt's dialogs keep their own handling.
+// Files dragged onto the program's windows: FileDragFilter turns them away from
+// the text boxes, which would type the file's address, so that they reach the
+// box's parents; dragged text still goes into the box.
 #pragma once
 
 #include <QObject>

@@ -132,6 +132,22 @@ TEST_P(CutUpModeTest, runsCountPlusOnePasses)
     }
 }
 
+// The program keeps one state for its whole run: each cut-up counts its own
+// passes from 0, whatever the one before left in passIndex.
+TEST_P(CutUpModeTest, eachCutUpOnTheSameStateRunsAllItsPasses)
+{
+    const Mode mode = GetParam();
+    ScriptedState s(cyclingDraws());
+    for (int run = 1; run <= 3; ++run) {
+        MemoryEditBuffer buffer(longText());
+        MemoryClipboard clipboard;
+        const std::size_t drawsBefore = s.drawsTaken();
+        cutUp(mode, buffer, clipboard, 5, kRatio, s.state);
+        EXPECT_EQ(s.state.passIndex, 6) << "run " << run;
+        EXPECT_EQ(s.drawsTaken() - drawsBefore, 6 * drawsPerPass(mode)) << "run " << run;
+    }
+}
+
 TEST_P(CutUpModeTest, tellsTheObserverAfterEachPass)
 {
     struct Row {

@@ -2,6 +2,7 @@
 
 #include "engine/memory_edit_buffer.h"
 #include "engine/testing/scripted_draws.h"
+#include "engine/word_moves.h"
 
 #include <gtest/gtest.h>
 

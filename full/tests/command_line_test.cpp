@@ -1,16 +1,14 @@
 // The glossmill program started from a shell: --help, --version, refused
 // command lines and the text filter, all with no display to reach, the window
 // with Qt's own options and a file, and no window where there is no display.
-#include "commandline/testing/process_run.h"
 #include "engine/testing/scripted_draws.h"
+#include "program/testing/program_run.h"
 #include "textfiles/document_format.h"
 #include "textfiles/recovery_copies.h"
 #include "textfiles/testing/file_bytes.h"
 #include "textfiles/text_codec.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <regex>
@@ -27,7 +25,7 @@ const std::string kDraft = "The cut-up is a chance technique\r\nin which a text 
                            "and rearranged to create a new text; Zw\xC3\xB6lf \xF0\x9F\xA6\x8A "
                            "and \"quotes\" stay.\r\n";
 
-ProcessRun run(std::vector<std::string> arguments, std::optional<std::string> input = {},
+RunResult run(std::vector<std::string> arguments, std::optional<std::string> input = {},
     const std::string& folder = {})
 {
     return runToEnd(
@@ -53,14 +51,14 @@ std::vector<std::string> folderEntries(const std::string& folder)
 
 TEST(GlossmillCommandLineTest, helpAndVersionNeedNoDisplay)
 {
-    const ProcessRun help = run({"--help"});
+    const RunResult help = run({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_TRUE(help.output.starts_with("Usage: glossmill [QT-OPTION]... [FILE]\n"));
     for (const char* part : {"--words", "--mash", "--count N", "--ratio R", "--seed S"})
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
     EXPECT_EQ(help.errors, "");
 
-    const ProcessRun version = run({"--version"});
+    const RunResult version = run({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.output, "glossmill 4.2.0.54\n");
     EXPECT_EQ(version.errors, "");
@@ -84,7 +82,7 @@ TEST(GlossmillCommandLineTest, aWrongCommandLineGetsItsReasonAndTheUsageAndStatu
             "glossmill: --seed 'x': the seed is a whole number from 0 to 18446744073709551615"},
     };
     for (const Case& c : cases) {
-        const ProcessRun refused = run(c.arguments, std::string(100, 'x'));
+        const RunResult refused = run(c.arguments, std::string(100, 'x'));
         EXPECT_EQ(refused.exitStatus, 2) << c.name;
         EXPECT_EQ(refused.output, "") << c.name;
         EXPECT_TRUE(refused.errors.starts_with(c.firstLine + "\nUsage: glossmill"))
@@ -125,7 +123,7 @@ TEST(GlossmillCommandLineTest, theFilterReadsFromAFileStandardInputOrDash)
                 const std::string name
                     = std::string(mode) + ", " + text.name + ", from " + source.name;
 
-                const ProcessRun cut = run(arguments,
+                const RunResult cut = run(arguments,
                     source.fromStandardInput ? std::optional(text.bytes) : std::nullopt,
                     folder.path());
                 EXPECT_EQ(cut.exitStatus, 0) << name << ": " << cut.errors;
@@ -145,9 +143,9 @@ TEST(GlossmillCommandLineTest, theFilterReadsFromAFileStandardInputOrDash)
 TEST(GlossmillCommandLineTest, theSameSeedGivesTheSameCutUpAndAnotherSeedAnother)
 {
     for (const char* mode : {"--words", "--mash"}) {
-        const ProcessRun first = run({mode, "--seed", "1234567890123"}, kDraft);
-        const ProcessRun again = run({mode, "--seed", "1234567890123"}, kDraft);
-        const ProcessRun otherSeed = run({mode, "--seed", "1234567890124"}, kDraft);
+        const RunResult first = run({mode, "--seed", "1234567890123"}, kDraft);
+        const RunResult again = run({mode, "--seed", "1234567890123"}, kDraft);
+        const RunResult otherSeed = run({mode, "--seed", "1234567890124"}, kDraft);
         ASSERT_EQ(first.exitStatus, 0) << mode << ": " << first.errors;
         EXPECT_EQ(again.output, first.output) << mode;
         EXPECT_NE(otherSeed.output, first.output) << mode;
@@ -177,7 +175,7 @@ TEST(GlossmillCommandLineTest, aSeedGivesTheSameCutUpInEveryVersion)
     };
     const TemporaryFolder folder;
     for (const Case& c : cases) {
-        const ProcessRun cut = run(c.arguments, kDraft, folder.path());
+        const RunResult cut = run(c.arguments, kDraft, folder.path());
         EXPECT_EQ(cut.output, c.output) << c.arguments[0];
     }
 }
@@ -213,7 +211,7 @@ TEST(GlossmillCommandLineTest, aShortOrEmptyTextGetsTheWindowsMessageAndNoOutput
     };
     for (const char* mode : {"--words", "--mash"}) {
         for (const Case& c : cases) {
-            const ProcessRun cut = run({mode}, c.bytes);
+            const RunResult cut = run({mode}, c.bytes);
             if (c.message.empty()) {
                 EXPECT_EQ(cut.exitStatus, 0) << mode << ", " << c.name;
                 EXPECT_EQ(cut.output.size(), c.bytes.size()) << mode << ", " << c.name;
@@ -251,7 +249,7 @@ TEST(GlossmillCommandLineTest, whatCannotBeReadOrWrittenIsReportedWithItsReason)
             "No space left on device"},
     };
     for (const Case& c : cases) {
-        const ProcessRun failed = runToEnd(kProgram,
+        const RunResult failed = runToEnd(kProgram,
             {.arguments = c.arguments,
                 .input = c.input,
                 .folder = folder.path(),
@@ -271,15 +269,11 @@ TEST(GlossmillCommandLineTest, aWritePastTheFileSizeLimitIsAFailureLikeAnyOther)
     const TemporaryFolder folder;
     writeBytes(folder.path("draft.txt"), kDraft);
     writeBytes(folder.path("out.txt"), "");
-    rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const rlimit limit {16, previous.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const ProcessRun cut = runToEnd(kProgram,
+    const RunResult cut = runToEnd(kProgram,
         {.arguments = {"--words", "draft.txt"},
             .folder = folder.path(),
-            .outputFile = folder.path("out.txt")});
-    setrlimit(RLIMIT_FSIZE, &previous);
+            .outputFile = folder.path("out.txt"),
+            .fileSizeLimit = 16});
     EXPECT_EQ(cut.exitStatus, 1) << cut.errors;
 }
 
@@ -295,7 +289,7 @@ TEST(GlossmillCommandLineTest, theMashTakesItsDefaultsFromThePreferencesFileAndL
         std::vector<std::string> arguments {"--mash"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.insert(arguments.end(), seed.begin(), seed.end());
-        const ProcessRun cut = run(arguments, kDraft, folder.path());
+        const RunResult cut = run(arguments, kDraft, folder.path());
         EXPECT_EQ(cut.exitStatus, 0) << cut.errors;
         return cut.output;
     };
@@ -336,10 +330,10 @@ TEST(GlossmillCommandLineTest, recoverListsTheCopiesNewestFirst)
         for (const std::string& variable : c.environment)
             environment.push_back(
                 std::regex_replace(variable, std::regex("<folder>"), folder.path()));
-        const ProcessStart start {
+        const Launch start {
             .arguments = {"--recover=list"}, .folder = folder.path(), .environment = environment};
 
-        const ProcessRun none = runToEnd(kProgram, start);
+        const RunResult none = runToEnd(kProgram, start);
         EXPECT_EQ(none.exitStatus, 0) << c.name << ": " << none.errors;
         EXPECT_EQ(none.output, "") << c.name;
 
@@ -347,7 +341,7 @@ TEST(GlossmillCommandLineTest, recoverListsTheCopiesNewestFirst)
         ASSERT_TRUE(copies.keep("older", now).ok()) << c.name;
         ASSERT_TRUE(copies.keep("the newest", now + std::chrono::seconds(1)).ok()) << c.name;
         const std::vector<RecoveryCopy> kept = copies.list();
-        const ProcessRun listed = runToEnd(kProgram, start);
+        const RunResult listed = runToEnd(kProgram, start);
         EXPECT_EQ(listed.exitStatus, 0) << c.name << ": " << listed.errors;
         EXPECT_EQ(listed.errors, "") << c.name;
         EXPECT_TRUE(std::regex_match(listed.output,
@@ -359,7 +353,7 @@ TEST(GlossmillCommandLineTest, recoverListsTheCopiesNewestFirst)
 TEST(GlossmillCommandLineTest, recoverWithNothingKeptSaysSoAndOpensNoWindow)
 {
     const TemporaryFolder folder;
-    const ProcessRun nothing = runToEnd(kProgram,
+    const RunResult nothing = runToEnd(kProgram,
         {.arguments = {"--recover"},
             .folder = folder.path(),
             .environment = {"XDG_STATE_HOME=" + folder.path("state")}});
@@ -369,7 +363,7 @@ TEST(GlossmillCommandLineTest, recoverWithNothingKeptSaysSoAndOpensNoWindow)
         "glossmill: no recovery copy is kept in " + folder.path("state/glossmill\n"));
 
     // No home: there is no folder to look in.
-    const ProcessRun homeless = runToEnd(kProgram, {.arguments = {"--recover"}});
+    const RunResult homeless = runToEnd(kProgram, {.arguments = {"--recover"}});
     EXPECT_EQ(homeless.exitStatus, 1);
     EXPECT_EQ(homeless.errors,
         "glossmill: no folder for recovery copies: neither XDG_STATE_HOME nor HOME is an "
@@ -391,7 +385,7 @@ TEST(GlossmillCommandLineTest, qtOptionsAndAFileStartTheWindow)
     for (const auto& arguments : rows) {
         const TemporaryFolder folder;
         writeBytes(folder.path("draft.txt"), kDraft);
-        ChildProcess window(kProgram, {.arguments = arguments, .folder = folder.path()});
+        ProgramRun window(kProgram, {.arguments = arguments, .folder = folder.path()});
         EXPECT_TRUE(window.waitForFile(folder.path(kPreferencesName), std::chrono::seconds(120)))
             << arguments[0] << ": " << window.kill().errors;
     }
@@ -420,7 +414,7 @@ TEST(GlossmillCommandLineTest, withoutADisplayTheWindowIsRefusedInOneLineWithSta
             "DISPLAY is not set"},
     };
     for (const Case& c : cases) {
-        const ProcessRun refused = runToEnd(kProgram,
+        const RunResult refused = runToEnd(kProgram,
             {.arguments = c.arguments, .folder = folder.path(), .environment = c.environment});
         EXPECT_EQ(refused.exitStatus, 1) << c.name << ": " << refused.errors;
         EXPECT_EQ(refused.errors,

@@ -8,7 +8,6 @@
 #include "documentbox/document_box.h"
 #include "engine/testing/scripted_draws.h"
 #include "full/full_edition.h"
-#include "settings/settings_window.h"
 
 #include <QLineEdit>
 
@@ -65,19 +64,18 @@ TEST_F(FilterMatchesWindowTest, aFilterRunAndAClickWithTheSameDrawsLeaveTheSameT
         ScriptedState filterDraws(cyclingDraws());
         const FilterOutcome filtered = cutUpText(draft(), settings, filterDraws.state);
 
-        MainWindow& w = open(fullEdition(), cyclingDraws());
-        w.documentBox().setExactText(draft());
+        open(fullEdition(), cyclingDraws());
+        documentBox().setExactText(draft());
         if (c.options.count)
-            w.wordCountBox().setText(QString::number(*c.options.count));
-        SettingsWindow& settingsWindow = w.settingsWindow().window();
+            wordCountBox().setText(QString::number(*c.options.count));
         if (c.options.count && c.mode == CutUpMode::Mash)
-            settingsWindow.mashCountBox()->setText(QString::number(*c.options.count));
+            settingsBox("txtCutNumber").setText(QString::number(*c.options.count));
         if (c.options.ratio)
-            settingsWindow.ratioBox()->setText(QString::number(*c.options.ratio));
+            settingsBox("txtLength").setText(QString::number(*c.options.ratio));
         click(c.mode == CutUpMode::Mash ? "CmdCut" : "cmdcut2");
 
         EXPECT_TRUE(filtered.refusal.empty()) << c.name;
-        EXPECT_EQ(w.documentBox().exactText(), filtered.text) << c.name;
+        EXPECT_EQ(documentBox().exactText(), filtered.text) << c.name;
         EXPECT_NE(filtered.text, draft()) << c.name;
         EXPECT_EQ(state().cutUp.passIndex, settings.count + 1) << c.name;
     }
@@ -91,10 +89,10 @@ TEST_F(FilterMatchesWindowTest, aShortTextGetsTheMessageTheWindowShows)
         const FilterOutcome filtered
             = cutUpText(text, {CutUpMode::Words, 13, 0}, filterDraws.state);
 
-        MainWindow& w = open(fullEdition(), cyclingDraws());
-        w.documentBox().setExactText(text);
+        open(fullEdition(), cyclingDraws());
+        documentBox().setExactText(text);
         click("cmdcut2");
-        EXPECT_EQ(w.documentBox().exactText(), filtered.refusal);
+        EXPECT_EQ(documentBox().exactText(), filtered.refusal);
     }
 }
 

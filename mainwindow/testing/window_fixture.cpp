@@ -1,7 +1,10 @@
 #include "mainwindow/testing/window_fixture.h"
 
+#include "documentbox/document_box.h"
 #include "engine/testing/scripted_draws.h"
+#include "mainwindow/document_files.h"
 #include "settings/settings_window.h"
+#include "settings/testing/settings_window_probe.h"
 #include "textfiles/testing/file_bytes.h"
 
 #include <QLineEdit>
@@ -82,6 +85,37 @@ MainWindow& WindowFixture::showActive(const Edition& edition)
     return w;
 }
 
+DocumentBox& WindowFixture::documentBox()
+{
+    return child<DocumentBox>("txtInput");
+}
+
+QLineEdit& WindowFixture::wordCountBox()
+{
+    return child<QLineEdit>("txtCutNumber");
+}
+
+QString WindowFixture::currentPath()
+{
+    return child<DocumentFiles>("documentFiles").currentPath();
+}
+
+SettingsWindow& WindowFixture::settingsWindow()
+{
+    return loadedSettingsWindow();
+}
+
+SettingsWindow& WindowFixture::showSettings()
+{
+    click("cmdSettings");
+    return settingsWindow();
+}
+
+QLineEdit& WindowFixture::settingsBox(const char* name)
+{
+    return namedControl<QLineEdit>(settingsWindow(), name);
+}
+
 void WindowFixture::click(const char* pictureName)
 {
     QTest::mouseClick(&child<QAbstractButton>(pictureName), Qt::LeftButton);
@@ -96,10 +130,8 @@ QWidget& WindowFixture::focusIn(const char* where)
 {
     if (std::string_view(where) != "the settings window")
         return child<QWidget>(where);
-    m_window->settingsWindow().show();
-    SettingsWindow& settings = m_window->settingsWindow().window();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&settings));
-    return *settings.mashCountBox();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&showSettings()));
+    return settingsBox("txtCutNumber");
 }
 
 } // namespace glossmill::testing

@@ -1,7 +1,8 @@
 // Test support for the main window: a window of any edition in a temporary
 // working folder, with scripted draws, a scripted file dialog, a message box
 // that records what it shows, an end of the process that only counts and its
-// recovery copies in a temporary folder of their own.
+// recovery copies in a temporary folder of their own. Controls are found by
+// their object names.
 #pragma once
 
 #include "lifetime/process_end.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/program_state.h"
 #include "mainwindow/window_services.h"
 #include "textfiles/recovery_copies.h"
+#include "widgets/testing/named_control.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+class QLineEdit;
+
 QT_BEGIN_NAMESPACE
 // Test failures show a QString as its text.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -33,6 +37,11 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 QT_END_NAMESPACE
+
+namespace glossmill {
+class DocumentBox;
+class SettingsWindow;
+} // namespace glossmill
 
 namespace glossmill::testing {
 
@@ -102,12 +111,19 @@ protected:
     ProgramState& state() { return *m_state; }
     int endings() const { return m_processEnd.count(); }
 
-    template<typename T> T& child(const char* name)
-    {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return *found;
-    }
+    // The window's control of that name; a missing one throws MissingControl,
+    // which fails the test that asked for it and no other.
+    template<typename T> T& child(const char* name) { return namedControl<T>(*m_window, name); }
+    DocumentBox& documentBox();
+    QLineEdit& wordCountBox();
+    // The name that Save writes to.
+    QString currentPath();
+    // The settings window as it is loaded now, shown or hidden.
+    SettingsWindow& settingsWindow();
+    // Shows it as the gear wheels do.
+    SettingsWindow& showSettings();
+    // A box of the loaded settings window: "txtCutNumber", "txtLength" or "txtSpace".
+    QLineEdit& settingsBox(const char* name);
 
     void click(const char* pictureName);
     void trigger(const char* actionName);

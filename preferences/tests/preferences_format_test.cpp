@@ -1,5 +1,7 @@
 #include "preferences/preferences_format.h"
 
+#include "preferences/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -87,6 +89,16 @@ TEST(CreatedLayoutTest, defaultsGiveTheElevenBytes)
 {
     const std::string expected = {0x34, 0x37, 0x2C, 0x32, 0x33, 0x2C, 0x22, 0x61, 0x22, 0x0D, 0x0A};
     EXPECT_EQ(createdLayout(PreferenceValues {}), expected);
+}
+
+// One set of defaults: the record the program starts with, before any file is
+// read, is the one a missing file gives, and its whole-word count is the box's.
+TEST(CreatedLayoutTest, aRecordMadeWithNoValuesHoldsTheDefaults)
+{
+    const Settings settings;
+    EXPECT_EQ((PreferenceValues {settings.mashCount, settings.mashRatio, settings.spaceSymbol}),
+        PreferenceValues {});
+    EXPECT_EQ(settings.wordCount, 13);
 }
 
 TEST(CreatedLayoutTest, negativeNumbersCarryAMinus)

@@ -2,7 +2,7 @@
 // taken away, a clipboard to hand over, a warning box open, a file-size limit,
 // a typed text to keep in a recovery copy), how the document box meets a window
 // manager's frame, and how a recovery copy opens again.
-#include "program_runs.h"
+#include "program/testing/program_run.h"
 #include "x_display.h"
 
 #include "textfiles/testing/file_bytes.h"
@@ -87,7 +87,8 @@ protected:
     ProgramRun& start(Launch launch = {})
     {
         launch.folder = m_folder.path();
-        launch.display = m_display.name();
+        launch.display = Display::X11;
+        launch.xDisplay = m_display.name();
         return m_run.emplace(g_program, launch);
     }
 
@@ -263,7 +264,8 @@ TEST_F(OnDisplayTest, documentBoxIsFittedToTheWindowManagersFrameFromTheStart)
         GTEST_SKIP() << "no openbox to frame the window";
     Launch managed;
     managed.folder = m_folder.path();
-    managed.display = m_display.name();
+    managed.display = Display::X11;
+    managed.xDisplay = m_display.name();
     ProgramRun frames(windowManager, managed);
     ASSERT_TRUE(m_client.windowManagerFrames());
     start();
@@ -319,7 +321,8 @@ TEST(DisplayOfItsOwnTest, aDisplayWithNoOtherClientTakesTheWindow)
     FolderWatch watch(folder.path());
     Launch launch;
     launch.folder = folder.path();
-    launch.display = display.name();
+    launch.display = Display::X11;
+    launch.xDisplay = display.name();
     ProgramRun run(g_program, launch);
 
     ASSERT_TRUE(waitUntil([&] { return watch.writes(kPreferences) > 0 || run.hasEnded(); }));

@@ -2,7 +2,7 @@
 // in an empty folder: its way out must run, with status 0, and write the
 // preferences file once (it is created at start, so that makes two writes). The
 // text is as the program started, so no recovery copy is kept.
-#include "program_runs.h"
+#include "program/testing/program_run.h"
 
 #include "textfiles/testing/file_bytes.h"
 
@@ -50,6 +50,7 @@ TEST_P(ExitOnSignalTest, endsThroughTheExitPathAndSavesThePreferencesOnce)
     FolderWatch watch(folder.path());
     Launch launch;
     launch.folder = folder.path();
+    launch.display = Display::Offscreen;
     if (sent.time == SignalTime::heldBackFromTheStart)
         launch.blockedSignals = {sent.signal};
 
@@ -81,6 +82,7 @@ TEST(FileSizeLimitTest, writesPastTheLimitFailAndTheProgramStillEndsThroughItsEx
     TemporaryFolder folder;
     Launch launch;
     launch.folder = folder.path();
+    launch.display = Display::Offscreen;
     launch.blockedSignals = {SIGTERM};
     launch.fileSizeLimit = 0;
 

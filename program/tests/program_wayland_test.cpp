@@ -1,7 +1,7 @@
 // The programs as native Wayland clients, on a compositor of their own, driven
 // by the keys a user presses: a cut-up leaves the clipboard empty, Save writes
 // its file, the way out writes the preferences, and nothing reaches for X11.
-#include "program_runs.h"
+#include "program/testing/program_run.h"
 #include "wayland_display.h"
 #include "x_display.h"
 
@@ -39,7 +39,8 @@ protected:
         launch.folder = m_folder.path();
         launch.waylandDisplay = m_compositor.socketPath();
         launch.runtimeFolder = m_runtime.path();
-        launch.display = xDisplay;
+        launch.display = Display::Wayland;
+        launch.xDisplay = xDisplay;
         ProgramRun& run = m_run.emplace(g_program, launch);
         EXPECT_TRUE(m_compositor.focusWindowOf(run.pid())) << "no window on Wayland";
         return run;

@@ -1,6 +1,6 @@
 #include "wayland_display.h"
 
-#include "program_runs.h"
+#include "program/testing/program_run.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -108,7 +108,7 @@ bool PrivateCompositor::start()
     if (!ready || m_sway <= 0)
         return false;
     m_keyboard.emplace(findOnPath("wtype"),
-        ProcessStart {.arguments = {"-s", "86400000"}, .environment = clientEnvironment()});
+        Launch {.arguments = {"-s", "86400000"}, .environment = clientEnvironment()});
     return true;
 }
 
@@ -118,8 +118,7 @@ std::vector<std::string> PrivateCompositor::clientEnvironment() const
         "SWAYSOCK=" + m_ipcSocket};
 }
 
-ProcessRun PrivateCompositor::run(
-    const std::string& tool, const std::vector<std::string>& arguments)
+RunResult PrivateCompositor::run(const std::string& tool, const std::vector<std::string>& arguments)
 {
     return runToEnd(findOnPath(tool), {.arguments = arguments, .environment = clientEnvironment()});
 }
@@ -135,7 +134,7 @@ bool PrivateCompositor::typeUntil(
 {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
-        const ProcessRun typed = run("wtype", keys);
+        const RunResult typed = run("wtype", keys);
         EXPECT_EQ(typed.exitStatus, 0) << "wtype: " << typed.errors;
         const auto retry = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (std::chrono::steady_clock::now() < retry) {
@@ -149,7 +148,7 @@ bool PrivateCompositor::typeUntil(
 
 std::optional<std::string> PrivateCompositor::clipboard()
 {
-    const ProcessRun pasted = run("wl-paste", {"--no-newline"});
+    const RunResult pasted = run("wl-paste", {"--no-newline"});
     if (pasted.exitStatus == 0)
         return pasted.output;
     // wl-paste says so when the clipboard is empty; anything else is a
@@ -165,8 +164,7 @@ void PrivateCompositor::copy(const std::string& text)
 {
     m_copier.reset();
     m_copier.emplace(findOnPath("wl-copy"),
-        ProcessStart {
-            .arguments = {"--foreground", "--", text}, .environment = clientEnvironment()});
+        Launch {.arguments = {"--foreground", "--", text}, .environment = clientEnvironment()});
 }
 
 } // namespace glossmill::testing

@@ -10,7 +10,7 @@
 // as a desktop's keyboard does.
 #pragma once
 
-#include "commandline/testing/process_run.h"
+#include "program/testing/program_run.h"
 #include "textfiles/testing/file_bytes.h"
 
 #include <sys/types.h>
@@ -51,7 +51,7 @@ public:
     void copy(const std::string& text);
 
 private:
-    ProcessRun run(const std::string& tool, const std::vector<std::string>& arguments);
+    RunResult run(const std::string& tool, const std::vector<std::string>& arguments);
     std::vector<std::string> clientEnvironment() const;
     bool start();
 
@@ -60,8 +60,8 @@ private:
     pid_t m_sway = -1;
     std::string m_socketName;
     std::string m_ipcSocket;
-    std::optional<ChildProcess> m_keyboard;
-    std::optional<ChildProcess> m_copier;
+    std::optional<ProgramRun> m_keyboard;
+    std::optional<ProgramRun> m_copier;
 };
 
 } // namespace glossmill::testing

@@ -3,7 +3,7 @@
 // for the desktop's clipboard manager.
 #pragma once
 
-#include "program_runs.h"
+#include "program/testing/program_run.h"
 
 #include <xcb/xcb.h>
 

@@ -1,17 +1,57 @@
 #include "settings/testing/settings_window_probe.h"
 
-#include <QApplication>
-#include <QWidget>
+#include "settings/settings_window.h"
+#include "widgets/testing/named_control.h"
 
-#include <algorithm>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace glossmill::testing {
+namespace {
+
+SettingsWindow* findLoaded()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* settings = qobject_cast<SettingsWindow*>(window))
+            return settings;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 bool isSettingsWindowLoaded()
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(),
-        [](const QWidget* w) { return w->objectName() == QLatin1String("frmSettings"); });
+    return findLoaded() != nullptr;
+}
+
+SettingsWindow& loadedSettingsWindow()
+{
+    SettingsWindow* loaded = findLoaded();
+    if (!loaded)
+        throw MissingControl("frmSettings");
+    return *loaded;
+}
+
+QLineEdit* mashCountBox(const QWidget& settingsWindow)
+{
+    return &namedControl<QLineEdit>(settingsWindow, "txtCutNumber");
+}
+
+QLineEdit* ratioBox(const QWidget& settingsWindow)
+{
+    return &namedControl<QLineEdit>(settingsWindow, "txtLength");
+}
+
+QLineEdit* symbolBox(const QWidget& settingsWindow)
+{
+    return &namedControl<QLineEdit>(settingsWindow, "txtSpace");
+}
+
+QPushButton* backButton(const QWidget& settingsWindow)
+{
+    return &namedControl<QPushButton>(settingsWindow, "cmdBack");
 }
 
 } // namespace glossmill::testing

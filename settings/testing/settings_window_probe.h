@@ -1,10 +1,27 @@
-// Test support: whether the settings window exists (loaded, shown or hidden).
+// Test support: the settings window as it is loaded now, found among the
+// application's top-level windows, and its controls found by their names.
 #pragma once
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace glossmill {
+class SettingsWindow;
+}
 
 namespace glossmill::testing {
 
 // Windows closed with the close box count until Qt has deleted them; send the
 // posted DeferredDelete events first.
 bool isSettingsWindowLoaded();
+// Throws MissingControl (widgets/testing/named_control.h) when none is loaded.
+SettingsWindow& loadedSettingsWindow();
+
+// The controls of a settings window; each throws MissingControl where it is missing.
+QLineEdit* mashCountBox(const QWidget& settingsWindow);
+QLineEdit* ratioBox(const QWidget& settingsWindow);
+QLineEdit* symbolBox(const QWidget& settingsWindow);
+QPushButton* backButton(const QWidget& settingsWindow);
 
 } // namespace glossmill::testing

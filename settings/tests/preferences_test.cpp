@@ -29,7 +29,10 @@ namespace glossmill {
 namespace {
 
 using testing::isSettingsWindowLoaded;
+using testing::mashCountBox;
+using testing::ratioBox;
 using testing::readBytes;
+using testing::symbolBox;
 using testing::writeBytes;
 
 class PreferencesTest : public ::testing::Test {
@@ -44,8 +47,8 @@ protected:
     std::string boxTexts() const
     {
         SettingsWindow& window = m_host.window();
-        return (window.mashCountBox()->text() + u'|' + window.ratioBox()->text() + u'|'
-            + window.symbolBox()->text())
+        return (mashCountBox(window)->text() + u'|' + ratioBox(window)->text() + u'|'
+            + symbolBox(window)->text())
             .toStdString();
     }
 
@@ -244,7 +247,7 @@ TEST_F(PreferencesTest, theLongestSymbolTheBoxHoldsIsSavedAndReadBack)
 {
     m_preferences.load();
     const QString longest(32767, QChar(0x20AC));
-    m_host.window().symbolBox()->setText(longest);
+    symbolBox(m_host.window())->setText(longest);
     m_preferences.save();
 
     Settings nextRun;
@@ -304,7 +307,7 @@ TEST_F(PreferencesTest, saveWritesTheRecordAndNextStartReadsItBack)
 TEST_F(PreferencesTest, saveKeepsWhatWasTypedIntoTheWindow)
 {
     m_preferences.load();
-    m_host.window().symbolBox()->setText(QStringLiteral(" x,y"));
+    symbolBox(m_host.window())->setText(QStringLiteral(" x,y"));
 
     m_preferences.save();
 
@@ -317,7 +320,7 @@ TEST_F(PreferencesTest, saveKeepsWhatWasTypedIntoTheWindow)
 TEST_F(PreferencesTest, linesPastedIntoTheSymbolBoxAreSavedOnOneLineAndReadBackWhole)
 {
     m_preferences.load();
-    QLineEdit* symbol = m_host.window().symbolBox();
+    QLineEdit* symbol = symbolBox(m_host.window());
     symbol->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny\r\n"));
     symbol->paste();

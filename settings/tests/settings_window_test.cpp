@@ -28,6 +28,11 @@
 namespace glossmill {
 namespace {
 
+using testing::backButton;
+using testing::mashCountBox;
+using testing::ratioBox;
+using testing::symbolBox;
+
 class SettingsWindowTest : public ::testing::Test {
 protected:
     SettingsWindowTest()
@@ -76,9 +81,9 @@ TEST_F(SettingsWindowTest, loadShowsTheRecordInPlainDecimalAndLeavesItAsItWas)
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Options and Settings");
     EXPECT_FALSE(window.windowIcon().isNull());
-    EXPECT_EQ(window.mashCountBox()->text(), "-5");
-    EXPECT_EQ(window.ratioBox()->text(), "0");
-    EXPECT_EQ(window.symbolBox()->text(), QString::fromUtf8("x,\xC3\xA9"));
+    EXPECT_EQ(mashCountBox(window)->text(), "-5");
+    EXPECT_EQ(ratioBox(window)->text(), "0");
+    EXPECT_EQ(symbolBox(window)->text(), QString::fromUtf8("x,\xC3\xA9"));
     EXPECT_EQ(m_settings.mashCount, -5);
     EXPECT_EQ(m_settings.mashRatio, 0);
     EXPECT_EQ(m_settings.spaceSymbol, "x,\xC3\xA9");
@@ -114,8 +119,8 @@ TEST_F(SettingsWindowTest, typingUpdatesTheRecordAtEveryKey)
     shown();
     for (const Typing& typing : cases) {
         QLineEdit* target = box(typing.box);
-        const std::int16_t& value = target == m_host.window().mashCountBox() ? m_settings.mashCount
-                                                                             : m_settings.mashRatio;
+        const std::int16_t& value
+            = target == mashCountBox(m_host.window()) ? m_settings.mashCount : m_settings.mashRatio;
         clear(target);
         EXPECT_EQ(value, 0) << typing.box << " emptied";
         for (std::size_t i = 0; i < typing.valueAfterEachKey.size(); ++i) {
@@ -205,13 +210,13 @@ TEST_F(SettingsWindowTest, aRecordWithALineBreakIsShownAndKeptOnOneLine)
 {
     m_settings.spaceSymbol = "a\r\nb";
 
-    EXPECT_EQ(m_host.window().symbolBox()->text(), "a b");
+    EXPECT_EQ(symbolBox(m_host.window())->text(), "a b");
     EXPECT_EQ(m_settings.spaceSymbol, "a b");
 }
 
 TEST_F(SettingsWindowTest, pasteInTheMiddleKeepsWhatFitsOfThePastedText)
 {
-    QLineEdit* target = shown().mashCountBox();
+    QLineEdit* target = mashCountBox(shown());
     clear(target);
     QTest::keyClicks(target, QStringLiteral("12"));
     QTest::keyClick(target, Qt::Key_Left);
@@ -225,7 +230,7 @@ TEST_F(SettingsWindowTest, pasteInTheMiddleKeepsWhatFitsOfThePastedText)
 
 TEST_F(SettingsWindowTest, pasteOverASelectionReplacesIt)
 {
-    QLineEdit* target = shown().mashCountBox();
+    QLineEdit* target = mashCountBox(shown());
     QGuiApplication::clipboard()->setText(QStringLiteral("2048"));
 
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
@@ -237,7 +242,7 @@ TEST_F(SettingsWindowTest, pasteOverASelectionReplacesIt)
 
 TEST_F(SettingsWindowTest, longerTextSetByTheProgramIsKeptWholeAndTypingCannotGrowIt)
 {
-    QLineEdit* target = shown().mashCountBox();
+    QLineEdit* target = mashCountBox(shown());
 
     target->setText(QStringLiteral("12345"));
     EXPECT_EQ(target->text(), "12345");
@@ -261,7 +266,7 @@ TEST_F(SettingsWindowTest, longerTextSetByTheProgramIsKeptWholeAndTypingCannotGr
 
 TEST_F(SettingsWindowTest, outOfRangeTextHoldsTheBoundAndMarksTheBoxUntilItIsValid)
 {
-    QLineEdit* target = shown().mashCountBox();
+    QLineEdit* target = mashCountBox(shown());
     const QColor normal = target->palette().color(QPalette::Base);
     ASSERT_TRUE(target->toolTip().isEmpty());
 
@@ -287,9 +292,9 @@ TEST_F(SettingsWindowTest, outOfRangeTextHoldsTheBoundAndMarksTheBoxUntilItIsVal
 TEST_F(SettingsWindowTest, readSettingsBoxesConvertsTheBoxesAgain)
 {
     SettingsWindow& window = m_host.window();
-    window.mashCountBox()->setText(QStringLiteral("99999"));
-    window.ratioBox()->setText(QStringLiteral("007"));
-    window.symbolBox()->setText(QStringLiteral("--"));
+    mashCountBox(window)->setText(QStringLiteral("99999"));
+    ratioBox(window)->setText(QStringLiteral("007"));
+    symbolBox(window)->setText(QStringLiteral("--"));
     m_settings = Settings {};
 
     m_host.readSettingsBoxes();
@@ -313,8 +318,8 @@ TEST_F(SettingsWindowTest, readSettingsBoxesLoadsAnUnloadedWindowFromTheRecord)
 TEST_F(SettingsWindowTest, closeBoxUnloadsTheWindowAndTheNextLoadShowsTheRecord)
 {
     QPointer<SettingsWindow> first = &shown();
-    clear(first->mashCountBox());
-    QTest::keyClicks(first->mashCountBox(), QStringLiteral("007"));
+    clear(mashCountBox(*first));
+    QTest::keyClicks(mashCountBox(*first), QStringLiteral("007"));
     ASSERT_EQ(m_settings.mashCount, 7);
 
     first->close();
@@ -324,31 +329,31 @@ TEST_F(SettingsWindowTest, closeBoxUnloadsTheWindowAndTheNextLoadShowsTheRecord)
     EXPECT_EQ(m_settings.mashCount, 7);
 
     SettingsWindow& second = shown();
-    EXPECT_EQ(second.mashCountBox()->text(), "7");
-    EXPECT_EQ(second.ratioBox()->text(), "4");
-    EXPECT_EQ(second.symbolBox()->text(), "e");
+    EXPECT_EQ(mashCountBox(second)->text(), "7");
+    EXPECT_EQ(ratioBox(second)->text(), "4");
+    EXPECT_EQ(symbolBox(second)->text(), "e");
 }
 
 TEST_F(SettingsWindowTest, backButtonHidesTheWindowAndShowsTheMainWindowKeepingWhatWasTyped)
 {
     SettingsWindow& window = shown();
-    clear(window.mashCountBox());
-    QTest::keyClicks(window.mashCountBox(), QStringLiteral("007"));
+    clear(mashCountBox(window));
+    QTest::keyClicks(mashCountBox(window), QStringLiteral("007"));
 
-    QTest::mouseClick(window.backButton(), Qt::LeftButton);
+    QTest::mouseClick(backButton(window), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(m_mainWindowShown, 1);
     ASSERT_TRUE(testing::isSettingsWindowLoaded());
 
     EXPECT_EQ(&shown(), &window);
-    EXPECT_EQ(window.mashCountBox()->text(), "007");
+    EXPECT_EQ(mashCountBox(window)->text(), "007");
 }
 
 TEST_F(SettingsWindowTest, enterInABoxDoesNotPressTheBackButton)
 {
     SettingsWindow& window = shown();
 
-    QTest::keyClick(window.mashCountBox(), Qt::Key_Return);
+    QTest::keyClick(mashCountBox(window), Qt::Key_Return);
 
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(m_mainWindowShown, 0);
@@ -357,10 +362,10 @@ TEST_F(SettingsWindowTest, enterInABoxDoesNotPressTheBackButton)
 TEST_F(SettingsWindowTest, firstShowFocusesTheMashCountBoxAndTabFollowsTheDesignedOrder)
 {
     SettingsWindow& window = shown();
-    ASSERT_EQ(QApplication::focusWidget(), window.mashCountBox());
+    ASSERT_EQ(QApplication::focusWidget(), mashCountBox(window));
 
     const std::vector<QWidget*> order
-        = {window.symbolBox(), window.backButton(), window.ratioBox(), window.mashCountBox()};
+        = {symbolBox(window), backButton(window), ratioBox(window), mashCountBox(window)};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
@@ -371,8 +376,8 @@ TEST_F(SettingsWindowTest, escapeClosesTheWindowAsItsCloseBoxDoesWhereverTheFocu
 {
     for (const char* focus : {"txtCutNumber", "txtSpace", "txtLength", "cmdBack"}) {
         SettingsWindow& window = shown();
-        clear(window.mashCountBox());
-        QTest::keyClicks(window.mashCountBox(), QStringLiteral("21"));
+        clear(mashCountBox(window));
+        QTest::keyClicks(mashCountBox(window), QStringLiteral("21"));
         auto* target = window.findChild<QWidget*>(QString::fromLatin1(focus));
         ASSERT_NE(target, nullptr) << focus;
         target->setFocus();
@@ -420,11 +425,11 @@ TEST_F(SettingsWindowTest, sharedKeysWorkWhileTheWindowHasTheFocus)
 
     for (int round = 0; round < 2; ++round) {
         SettingsWindow& window = shown();
-        for (QWidget* focus : std::vector<QWidget*> {window.mashCountBox(), window.ratioBox(),
-                 window.symbolBox(), window.backButton()}) {
+        for (QWidget* focus : std::vector<QWidget*> {
+                 mashCountBox(window), ratioBox(window), symbolBox(window), backButton(window)}) {
             const std::string where
                 = focus->objectName().toStdString() + ", round " + std::to_string(round);
-            const QString text = window.mashCountBox()->text();
+            const QString text = mashCountBox(window)->text();
             focus->setFocus();
             saved.clear();
             mashed.clear();
@@ -432,7 +437,7 @@ TEST_F(SettingsWindowTest, sharedKeysWorkWhileTheWindowHasTheFocus)
             QTest::keyClick(focus, Qt::Key_F6);
             EXPECT_EQ(saved.count(), 1) << where;
             EXPECT_EQ(mashed.count(), 1) << where;
-            EXPECT_EQ(window.mashCountBox()->text(), text) << where;
+            EXPECT_EQ(mashCountBox(window)->text(), text) << where;
         }
         // A window loaded again after its close box takes the keys as well.
         window.close();
@@ -465,7 +470,7 @@ TEST_F(SettingsWindowTest, opensAtItsDesignedPlaceMovedOnlyAsFarAsTheScreenNeeds
     // Hidden and shown again, it stays where the user put it.
     const QPoint moved = window.pos() - QPoint(10, 10);
     window.move(moved);
-    QTest::mouseClick(window.backButton(), Qt::LeftButton);
+    QTest::mouseClick(backButton(window), Qt::LeftButton);
     EXPECT_EQ(shown().pos(), moved);
 
     // Loaded again after its close box, it opens where it first did.
@@ -482,7 +487,7 @@ TEST_F(SettingsWindowTest, theBoxesShowAnEdgeAgainstTheBlackWindow)
     SettingsWindow& window = host.window();
     const QColor ground = window.palette().color(QPalette::Window);
     ASSERT_EQ(ground, QColor(Qt::black));
-    for (QLineEdit* box : {window.mashCountBox(), window.ratioBox(), window.symbolBox()}) {
+    for (QLineEdit* box : {mashCountBox(window), ratioBox(window), symbolBox(window)}) {
         const QImage image = box->grab().toImage();
         const int w = image.width();
         const int h = image.height();
@@ -582,10 +587,10 @@ TEST_F(SettingsWindowTest, theButtonTextFitsWhateverTheSystemFontSize)
         font.setPointSizeF(points);
         QApplication::setFont(font);
         SettingsWindowHost host(m_settings, [] {});
-        EXPECT_TRUE(textFitsItsButton(*host.window().backButton())) << points << " pt";
+        EXPECT_TRUE(textFitsItsButton(*backButton(host.window()))) << points << " pt";
         // The system font is kept wherever it fits.
         if (points == 9.0) {
-            EXPECT_EQ(host.window().backButton()->font().pointSizeF(), 9.0);
+            EXPECT_EQ(backButton(host.window())->font().pointSizeF(), 9.0);
         }
     }
 
@@ -597,7 +602,7 @@ TEST_F(SettingsWindowTest, theButtonTextFitsWhateverTheSystemFontSize)
     QFont large = previous;
     large.setPointSizeF(18);
     QApplication::setFont(large);
-    EXPECT_TRUE(textFitsItsButton(*host.window().backButton())) << "changed to 18 pt";
+    EXPECT_TRUE(textFitsItsButton(*backButton(host.window()))) << "changed to 18 pt";
     QApplication::setFont(previous);
 }
 

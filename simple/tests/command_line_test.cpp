@@ -2,7 +2,7 @@
 // list of recovery copies with no display to reach, a file and --recover
 // refused (it has no Open), Qt's own options reaching the window, and no window
 // where there is no display.
-#include "commandline/testing/process_run.h"
+#include "program/testing/program_run.h"
 #include "textfiles/testing/file_bytes.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@ const std::string kProgram = GLOSSMILL_PROGRAM;
 
 TEST(SimpleCommandLineTest, helpAndVersionNeedNoDisplay)
 {
-    const ProcessRun help = runToEnd(kProgram, {.arguments = {"--help"}});
+    const RunResult help = runToEnd(kProgram, {.arguments = {"--help"}});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_TRUE(help.output.starts_with("Usage: glossmill-simple [QT-OPTION]...\n")) << help.output;
     EXPECT_EQ(help.output.find("--words"), std::string::npos);
     EXPECT_EQ(help.errors, "");
 
-    const ProcessRun version = runToEnd(kProgram, {.arguments = {"--version"}});
+    const RunResult version = runToEnd(kProgram, {.arguments = {"--version"}});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.output, "glossmill-simple 3.3.0.53\n");
     EXPECT_EQ(version.errors, "");
@@ -50,7 +50,7 @@ TEST(SimpleCommandLineTest, refusesAFileAndTheFilterBeforeAnyWindow)
     for (const Case& c : cases) {
         const TemporaryFolder folder;
         writeBytes(folder.path("draft.txt"), "some text to open");
-        const ProcessRun refused
+        const RunResult refused
             = runToEnd(kProgram, {.arguments = c.arguments, .folder = folder.path()});
         EXPECT_EQ(refused.exitStatus, 2) << c.name;
         EXPECT_EQ(refused.output, "") << c.name;
@@ -67,7 +67,7 @@ TEST(SimpleCommandLineTest, listsTheRecoveryCopies)
     std::filesystem::create_directories(folder.path(".local/state/glossmill"));
     const std::string copy = folder.path(".local/state/glossmill/2026-12-13T10-41-36.123Z.txt");
     writeBytes(copy, "kept");
-    const ProcessRun listed
+    const RunResult listed
         = runToEnd(kProgram, {.arguments = {"--recover=list"}, .folder = folder.path()});
     EXPECT_EQ(listed.exitStatus, 0) << listed.errors;
     EXPECT_TRUE(listed.output.starts_with(copy + "\t4\t")) << listed.output;
@@ -79,7 +79,7 @@ TEST(SimpleCommandLineTest, listsTheRecoveryCopies)
 TEST(SimpleCommandLineTest, qtOptionsReachTheWindow)
 {
     const TemporaryFolder folder;
-    ChildProcess window(kProgram,
+    ProgramRun window(kProgram,
         {.arguments = {"-platform", "offscreen", "-style", "fusion"}, .folder = folder.path()});
     EXPECT_TRUE(window.waitForFile(folder.path("cutup Preferences.dat"), std::chrono::seconds(120)))
         << window.kill().errors;
@@ -89,7 +89,7 @@ TEST(SimpleCommandLineTest, qtOptionsReachTheWindow)
 TEST(SimpleCommandLineTest, withoutADisplayTheWindowIsRefusedInOneLineWithStatus1)
 {
     const TemporaryFolder folder;
-    const ProcessRun refused = runToEnd(kProgram, {.folder = folder.path()});
+    const RunResult refused = runToEnd(kProgram, {.folder = folder.path()});
     EXPECT_EQ(refused.exitStatus, 1) << refused.errors;
     EXPECT_EQ(refused.errors,
         "glossmill-simple: no X11 or Wayland display for the window (DISPLAY is not set); "

@@ -55,14 +55,14 @@ TEST_F(SimpleWindowTest, isLaidOutWithoutAFrameOrFileButtons)
     }
     for (const char* absent : {"Controls", "imgOpen", "Image1", "mnuOpen", "MnuSave", "MnuSaveas"})
         EXPECT_EQ(w.findChild<QObject*>(QString::fromLatin1(absent)), nullptr) << absent;
-    EXPECT_DOUBLE_EQ(w.wordCountBox().font().pointSizeF(), 26.25);
-    EXPECT_EQ(simpleEdition().version, QStringLiteral("3.3.0.53"));
+    EXPECT_DOUBLE_EQ(wordCountBox().font().pointSizeF(), 26.25);
 
     w.show();
     EXPECT_EQ(w.centralWidget()->size(), QSize(691, 399));
-    EXPECT_EQ(w.documentBox().exactText().size(), 164u);
-    EXPECT_EQ(w.documentBox().exactText(), simpleEdition().introText);
-    EXPECT_EQ(w.focusWidget(), &w.documentBox());
+    EXPECT_EQ(documentBox().exactText(),
+        U"Cut and Paste your selected texts here, then use the scissor controls to cut the text "
+        U"(2 cutting modes available 'Whole Word (Green) 'and 'Mash Up the Text'(Red))\r\n");
+    EXPECT_EQ(w.focusWidget(), &documentBox());
 }
 
 TEST_F(SimpleWindowTest, fileMenuHasTwoSeparatorsOneUnderTheOther)
@@ -80,9 +80,9 @@ TEST_F(SimpleWindowTest, fileMenuHasTwoSeparatorsOneUnderTheOther)
 TEST_F(SimpleWindowTest, bothScissorsCutTheIntroTextItself)
 {
     for (const char* scissors : {"cmdcut2", "CmdCut"}) {
-        MainWindow& w = open(simpleEdition(), draws());
+        open(simpleEdition(), draws());
         click(scissors);
-        const std::u32string cut = w.documentBox().exactText();
+        const std::u32string cut = documentBox().exactText();
         EXPECT_NE(cut, simpleEdition().introText) << scissors;
         EXPECT_EQ(cut.size(), 164u) << scissors;
         EXPECT_TRUE(std::is_permutation(cut.begin(), cut.end(), simpleEdition().introText.begin()))
@@ -93,9 +93,9 @@ TEST_F(SimpleWindowTest, bothScissorsCutTheIntroTextItself)
 TEST_F(SimpleWindowTest, cutsUpExactlyAsTheEngineDoes)
 {
     const std::u32string text = U"one two  three\r\nfour five six seven eight nine ten";
-    MainWindow& w = open(simpleEdition(), draws());
-    w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("3"));
-    w.documentBox().setExactText(text);
+    open(simpleEdition(), draws());
+    settingsBox("txtCutNumber").setText(QStringLiteral("3"));
+    documentBox().setExactText(text);
     click("CmdCut");
     click("cmdcut2");
 
@@ -103,9 +103,8 @@ TEST_F(SimpleWindowTest, cutsUpExactlyAsTheEngineDoes)
     MemoryClipboard clipboard;
     CutUpState cutUp(std::make_unique<ScriptedUniformSource>(draws()));
     mashCutUp(buffer, clipboard, 3, 23, cutUp);
-    cutUp.passIndex = 0;
     wholeWordCutUp(buffer, clipboard, 13, cutUp);
-    EXPECT_EQ(w.documentBox().exactText(), buffer.text());
+    EXPECT_EQ(documentBox().exactText(), buffer.text());
     EXPECT_NE(buffer.text(), text);
 }
 
@@ -116,7 +115,7 @@ TEST_F(SimpleWindowTest, saveAfterStartWritesTheIntroTextAsADocument)
     const std::string bytes = readBytes(path(kQuickSaveName));
     EXPECT_EQ(bytes.size(), 168u);
     EXPECT_EQ(bytes, documentBytes(simpleEdition().introText));
-    EXPECT_EQ(window().currentPath(), kQuickSaveName);
+    EXPECT_EQ(currentPath(), kQuickSaveName);
 }
 
 TEST_F(SimpleWindowTest, everySaveReplacesTheOneFileAndNeverChangesTheCaption)
@@ -124,8 +123,8 @@ TEST_F(SimpleWindowTest, everySaveReplacesTheOneFileAndNeverChangesTheCaption)
     MainWindow& w = showActive(simpleEdition());
     const QString caption = w.windowTitle();
     click("cmdSave");
-    QTest::keyClick(&w.documentBox(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(w.documentBox().exactText(), U"");
+    QTest::keyClick(&documentBox(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(documentBox().exactText(), U"");
     click("cmdSave");
     EXPECT_EQ(readBytes(path(kQuickSaveName)), "\"\"\r\n");
     EXPECT_EQ(w.windowTitle(), caption);
@@ -150,9 +149,9 @@ TEST_F(SimpleWindowTest, readsAndWritesTheSharedPreferencesFile)
     EXPECT_EQ(state().settings.mashCount, 12);
     EXPECT_EQ(state().settings.mashRatio, 5);
     EXPECT_EQ(state().settings.spaceSymbol, "z");
-    EXPECT_EQ(window().settingsWindow().window().ratioBox()->text(), QStringLiteral("5"));
+    EXPECT_EQ(settingsBox("txtLength").text(), QStringLiteral("5"));
 
-    window().settingsWindow().window().ratioBox()->setText(QStringLiteral("6"));
+    settingsBox("txtLength").setText(QStringLiteral("6"));
     window().savePreferencesAndQuit();
     EXPECT_EQ(readBytes(path(QStringLiteral("cutup Preferences.dat"))), savedLayout({12, 6, "z"}));
 }
@@ -162,15 +161,15 @@ TEST_F(SimpleWindowTest, readsAndWritesTheSharedPreferencesFile)
 TEST_F(SimpleWindowTest, keepsARecoveryCopyOfWhatTheQuickSaveHasNotSaved)
 {
     open(simpleEdition());
-    QTest::keyClicks(&window().documentBox(), QStringLiteral("saved"));
+    QTest::keyClicks(&documentBox(), QStringLiteral("saved"));
     click("cmdSave");
     window().savePreferencesAndQuit();
     EXPECT_TRUE(recoveryCopies().list().empty());
 
     open(simpleEdition());
     click("cmdSave");
-    QTest::keyClicks(&window().documentBox(), QStringLiteral("typed after"));
-    const std::string typed = toUtf8(window().documentBox().exactText());
+    QTest::keyClicks(&documentBox(), QStringLiteral("typed after"));
+    const std::string typed = toUtf8(documentBox().exactText());
     window().savePreferencesAndQuit();
     const std::vector<RecoveryCopy> copies = recoveryCopies().list();
     ASSERT_EQ(copies.size(), 1u);

@@ -38,6 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// More than any file these tests read.
+constexpr std::size_t kAnyLength = std::size_t {1} << 20;
+
 class TextFileTest : public ::testing::Test {
 protected:
     std::string path(const std::string& name) const { return m_folder.path(name); }
@@ -98,7 +101,7 @@ TEST_F(TextFileTest, writeThenReadRoundTrip)
         const FileResult written = writeWholeFile(path("doc.txt"), row.bytes);
         ASSERT_TRUE(written.ok()) << row.name << ": " << written.cause();
         std::string back = "stale";
-        const FileResult read = readWholeFile(path("doc.txt"), back);
+        const FileResult read = readWholeFile(path("doc.txt"), back, kAnyLength);
         ASSERT_TRUE(read.ok()) << row.name << ": " << read.cause();
         EXPECT_EQ(back, row.bytes) << row.name;
     }
@@ -117,7 +120,7 @@ TEST_F(TextFileTest, nameWithTrailingBlankIsKept)
     ASSERT_TRUE(writeWholeFile(path("file 1.txt "), "x").ok());
     EXPECT_EQ(entries(), std::vector<std::string> {"file 1.txt "});
     std::string back;
-    ASSERT_TRUE(readWholeFile(path("file 1.txt "), back).ok());
+    ASSERT_TRUE(readWholeFile(path("file 1.txt "), back, kAnyLength).ok());
     EXPECT_EQ(back, "x");
 }
 
@@ -135,7 +138,7 @@ TEST_F(TextFileTest, relativeNameIsTakenInTheWorkingFolder)
     const FileResult written = writeWholeFile("cutup Preferences.dat", "old");
     const FileResult rewritten = writeWholeFile("cutup Preferences.dat", "new");
     std::string back;
-    const FileResult read = readWholeFile("cutup Preferences.dat", back);
+    const FileResult read = readWholeFile("cutup Preferences.dat", back, kAnyLength);
     fs::current_path(before);
 
     EXPECT_TRUE(written.ok()) << written.cause();
@@ -205,7 +208,7 @@ TEST_F(TextFileTest, namesAreTheBytesTheyAre)
     for (const std::string& name : names) {
         ASSERT_TRUE(writeWholeFile(path(name), name).ok()) << name;
         std::string back;
-        ASSERT_TRUE(readWholeFile(path(name), back).ok()) << name;
+        ASSERT_TRUE(readWholeFile(path(name), back, kAnyLength).ok()) << name;
         EXPECT_EQ(back, name);
     }
     EXPECT_EQ(
@@ -233,7 +236,7 @@ TEST_F(TextFileTest, readFailuresCarryTheirCodeAndLeaveBytesAlone)
     };
     for (const FailureCase& row : cases) {
         std::string bytes = "untouched";
-        const FileResult result = readWholeFile(row.path, bytes);
+        const FileResult result = readWholeFile(row.path, bytes, kAnyLength);
         EXPECT_EQ(result.fileErrorCode(), row.code) << row.name << ": " << result.cause();
         EXPECT_EQ(bytes, "untouched") << row.name;
     }
@@ -260,7 +263,7 @@ TEST_F(TextFileTest, readRefusesAnythingButARegularFileWithoutWaiting)
     };
     for (const Case& row : cases) {
         std::string bytes = "untouched";
-        const FileResult result = readWholeFile(row.path, bytes);
+        const FileResult result = readWholeFile(row.path, bytes, kAnyLength);
         EXPECT_EQ(result.fileErrorCode(), file_error::kAccessRefused) << row.name;
         EXPECT_EQ(result.reason(), row.reason) << row.name;
         EXPECT_EQ(bytes, "untouched") << row.name;

@@ -36,7 +36,7 @@ const Press kPresses[] = {
 };
 
 // Each kind of text box the windows are made of, reduced to "set text" and
-// "read text"; the document box is tried in the window (simple/tests/desktop_test.cpp).
+// "read text"; the document box is tried in the window (tests/desktop_test.cpp).
 struct Box {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;

@@ -1,3 +1,6 @@
+// The main window of the test edition: what its pictures, menus and boxes do,
+// long cut-ups and their progress, the way out and the resize rule.
+#include "mainwindow/testing/test_edition.h"
 #include "mainwindow/testing/window_fixture.h"
 
 #include "documentbox/document_box.h"
@@ -5,7 +8,6 @@
 #include "engine/cut_up.h"
 #include "engine/memory_edit_buffer.h"
 #include "engine/testing/scripted_draws.h"
-#include "full/full_edition.h"
 #include "look/twips.h"
 #include "settings/settings_window.h"
 #include "settings/testing/settings_window_probe.h"
@@ -13,10 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
-#include <QGroupBox>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -50,97 +49,13 @@ std::u32string memoryResult(std::u32string_view text,
     return buffer.text();
 }
 
-TEST_F(MainWindowTest, isLaidOutAsDesigned)
-{
-    MainWindow& w = open(fullEdition());
-    EXPECT_EQ(
-        w.windowTitle(), QStringLiteral("Tatterwick: Quorvane Software: www.quorvane.example"));
-    EXPECT_EQ(w.objectName(), QStringLiteral("frmTextIn"));
-
-    struct Placed {
-        const char* name;
-        QRect pixels;
-    };
-    const Placed placed[] = {
-        {"Controls", {16, 0, 665, 81}},
-        {"imgOpen", {8, 32, 61, 41}},
-        {"cmdSave", {76, 32, 61, 41}},
-        {"Image1", {144, 32, 61, 41}},
-        {"cmdcut2", {248, 32, 77, 41}},
-        {"txtCutNumber", {336, 32, 49, 42}},
-        {"CmdCut", {488, 32, 77, 41}},
-        {"cmdSettings", {576, 32, 77, 41}},
-        {"txtInput", {16, 88, 665, 289}},
-    };
-    for (const Placed& p : placed)
-        EXPECT_EQ(child<QWidget>(p.name).geometry(), p.pixels) << p.name;
-    w.show();
-    EXPECT_EQ(w.centralWidget()->size(), QSize(710, 412));
-
-    EXPECT_EQ(child<QGroupBox>("Controls").title(), QStringLiteral("Cut Up Control"));
-    EXPECT_EQ(fullEdition().version, QStringLiteral("4.2.0.54"));
-    const std::u32string intro = w.documentBox().exactText();
-    EXPECT_EQ(intro.size(), 153u);
-    EXPECT_EQ(intro, fullEdition().introText);
-    EXPECT_EQ(w.wordCountBox().text(), QStringLiteral("13"));
-    EXPECT_EQ(w.focusWidget(), &w.documentBox());
-}
-
-TEST_F(MainWindowTest, pictureButtonsTakeNoFocusAndNameThemselves)
-{
-    open(fullEdition());
-    struct Tip {
-        const char* name;
-        const char* toolTip;
-    };
-    const Tip tips[] = {
-        {"imgOpen", "Open File"},
-        {"cmdSave", "Save file "},
-        {"Image1", "Save File As"},
-        {"cmdcut2", "Cut up text (whole words)"},
-        {"CmdCut", "Mash up the text"},
-        {"cmdSettings", "Settings for the Masher"},
-    };
-    for (const Tip& tip : tips) {
-        auto& button = child<QAbstractButton>(tip.name);
-        EXPECT_EQ(button.toolTip(), QString::fromLatin1(tip.toolTip)) << tip.name;
-        EXPECT_EQ(button.accessibleName(), QString::fromLatin1(tip.toolTip).trimmed()) << tip.name;
-        EXPECT_EQ(button.focusPolicy(), Qt::NoFocus) << tip.name;
-    }
-    EXPECT_EQ(
-        child<QLineEdit>("txtCutNumber").toolTip(), QStringLiteral("Number of Cuts to be made"));
-}
-
-TEST_F(MainWindowTest, menusAreInTheirOrderWithTheirShortcuts)
-{
-    MainWindow& w = open(fullEdition());
-    const QList<QAction*> titles = w.menuBar()->actions();
-    ASSERT_EQ(titles.size(), 2);
-    EXPECT_EQ(titles[0]->text(), QStringLiteral("File"));
-    EXPECT_EQ(titles[1]->text(), QStringLiteral("Info"));
-
-    auto captions = [](QMenu* menu) {
-        QStringList result;
-        for (QAction* a : menu->actions())
-            result << (a->isSeparator() ? QStringLiteral("-")
-                                        : a->text() + u'|' + a->shortcut().toString());
-        return result;
-    };
-    EXPECT_EQ(captions(titles[0]->menu()),
-        (QStringList {
-            "New|Ctrl+N", "Open|", "Save|Alt+Backspace", "Save As |", "-", "Exit|Ctrl+Q"}));
-    EXPECT_EQ(captions(titles[1]->menu()),
-        (QStringList {"Simple version|", "Made by Quorvane Software|", "December 2003|",
-            "www.quorvane.example|"}));
-}
-
 TEST_F(MainWindowTest, infoItemsChangeNothing)
 {
-    MainWindow& w = open(fullEdition());
+    MainWindow& w = open(testEdition());
     const QString caption = w.windowTitle();
     for (const char* item : {"mnusimple", "mnuMade", "mnuDate", "mnuWeb"})
         trigger(item);
-    EXPECT_EQ(w.documentBox().exactText(), fullEdition().introText);
+    EXPECT_EQ(documentBox().exactText(), testEdition().introText);
     EXPECT_EQ(w.windowTitle(), caption);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -159,36 +74,36 @@ TEST_F(MainWindowTest, scissorClicksCutTheBoxAsTheEngineCutsMemory)
         {"breaks of every kind at both ends", U"\r\n\r\n\rab cd ef\ngh ij kl mn op qr\r\n\n\r"},
     };
     for (const Row& row : rows) {
-        MainWindow& w = open(fullEdition(), scriptedDraws());
-        w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("5"));
-        w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
-        w.documentBox().setExactText(row.text);
+        open(testEdition(), scriptedDraws());
+        settingsBox("txtCutNumber").setText(QStringLiteral("5"));
+        settingsBox("txtLength").setText(QStringLiteral("4"));
+        documentBox().setExactText(row.text);
         click("CmdCut");
         std::int32_t caret = 0;
         const std::u32string mashed = memoryResult(
             row.text,
             [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 5, 4, s); },
             &caret);
-        EXPECT_EQ(w.documentBox().exactText(), mashed) << row.name;
-        EXPECT_EQ(shownText(w.documentBox()), mashed) << row.name;
-        EXPECT_EQ(w.documentBox().exactSelection().start, caret) << row.name;
+        EXPECT_EQ(documentBox().exactText(), mashed) << row.name;
+        EXPECT_EQ(shownText(documentBox()), mashed) << row.name;
+        EXPECT_EQ(documentBox().exactSelection().start, caret) << row.name;
         EXPECT_EQ(state().cutUp.passIndex, 6) << row.name;
 
         // A fresh window so that the scripted draws start over.
-        MainWindow& w2 = open(fullEdition(), scriptedDraws());
-        w2.documentBox().setExactText(row.text);
-        QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
-        QTest::keyClick(&w2.wordCountBox(), Qt::Key_Backspace);
-        QTest::keyClicks(&w2.wordCountBox(), QStringLiteral("7"));
+        open(testEdition(), scriptedDraws());
+        documentBox().setExactText(row.text);
+        QTest::keyClick(&wordCountBox(), Qt::Key_Backspace);
+        QTest::keyClick(&wordCountBox(), Qt::Key_Backspace);
+        QTest::keyClicks(&wordCountBox(), QStringLiteral("7"));
         EXPECT_EQ(state().settings.wordCount, 7) << row.name;
         click("cmdcut2");
         const std::u32string cut = memoryResult(
             row.text,
             [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { wholeWordCutUp(b, c, 7, s); },
             &caret);
-        EXPECT_EQ(w2.documentBox().exactText(), cut) << row.name;
-        EXPECT_EQ(shownText(w2.documentBox()), cut) << row.name;
-        EXPECT_EQ(w2.documentBox().exactSelection().start, caret) << row.name;
+        EXPECT_EQ(documentBox().exactText(), cut) << row.name;
+        EXPECT_EQ(shownText(documentBox()), cut) << row.name;
+        EXPECT_EQ(documentBox().exactSelection().start, caret) << row.name;
         EXPECT_EQ(state().cutUp.passIndex, 8) << row.name;
     }
 }
@@ -197,12 +112,12 @@ TEST_F(MainWindowTest, aByteOrderMarkThatAMashBringsToTheStartStays)
 {
     const std::u32string text
         = U"🦊\u2029ab cd\r\nef gh\rij\nkl mn\u2029op qr st\uFDD0uv \uFEFF🦊\u2029\uFEFF";
-    MainWindow& w = open(fullEdition(), scriptedDraws());
-    w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("5"));
-    w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
-    w.documentBox().setExactText(text);
+    open(testEdition(), scriptedDraws());
+    settingsBox("txtCutNumber").setText(QStringLiteral("5"));
+    settingsBox("txtLength").setText(QStringLiteral("4"));
+    documentBox().setExactText(text);
     click("CmdCut");
-    const std::u32string mashed = w.documentBox().exactText();
+    const std::u32string mashed = documentBox().exactText();
     ASSERT_EQ(mashed.size(), text.size());
     EXPECT_EQ(mashed.front(), U'\uFEFF');
     EXPECT_EQ(sortedCharacters(mashed), sortedCharacters(text));
@@ -255,15 +170,15 @@ TEST_F(MainWindowTest, aLongCutUpShowsItsProgressAndKeepsInputFromTheDocument)
         QTest::keyClick(window().windowHandle(), Qt::Key_X);
     };
     // A tenth of a second a draw: some ten seconds in all.
-    MainWindow& w = open(fullEdition(),
+    MainWindow& w = open(testEdition(),
         std::make_unique<SlowDraws>(now, std::chrono::milliseconds(100), 300, look),
         [&] { return now; });
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("99"));
-    w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
-    w.documentBox().setExactText(kMixedText);
-    w.documentBox().setFocus();
+    settingsBox("txtCutNumber").setText(QStringLiteral("99"));
+    settingsBox("txtLength").setText(QStringLiteral("4"));
+    documentBox().setExactText(kMixedText);
+    documentBox().setFocus();
     click("CmdCut");
 
     ASSERT_NE(progress, nullptr) << "no progress shown at the 300th draw";
@@ -273,7 +188,7 @@ TEST_F(MainWindowTest, aLongCutUpShowsItsProgressAndKeepsInputFromTheDocument)
     EXPECT_LT(value, 100);
     EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr) << "the progress went with the cut-up";
     std::int32_t caret = 0;
-    EXPECT_EQ(w.documentBox().exactText(),
+    EXPECT_EQ(documentBox().exactText(),
         memoryResult(
             kMixedText,
             [](EditBuffer& b, ScratchClipboard& c, CutUpState& s) { mashCutUp(b, c, 99, 4, s); },
@@ -286,18 +201,17 @@ TEST_F(MainWindowTest, aShortCutUpShowsNoProgress)
     bool modal = true;
     auto look = [&] { modal = QApplication::activeModalWidget() != nullptr; };
     // 0.4 ms a draw: the thousand draws of a hundred passes take 0.4 s.
-    MainWindow& w = open(fullEdition(),
-        std::make_unique<SlowDraws>(now, std::chrono::microseconds(400), 300, look),
+    open(testEdition(), std::make_unique<SlowDraws>(now, std::chrono::microseconds(400), 300, look),
         [&] { return now; });
-    w.settingsWindow().window().mashCountBox()->setText(QStringLiteral("99"));
-    w.documentBox().setExactText(kMixedText);
+    settingsBox("txtCutNumber").setText(QStringLiteral("99"));
+    documentBox().setExactText(kMixedText);
     click("CmdCut");
     EXPECT_FALSE(modal);
 }
 
 TEST_F(MainWindowTest, wholeWordClickWithoutTypingRunsThirteenPasses)
 {
-    open(fullEdition(), scriptedDraws());
+    open(testEdition(), scriptedDraws());
     click("cmdcut2");
     EXPECT_EQ(state().settings.wordCount, 13);
     EXPECT_EQ(state().cutUp.passIndex, 14);
@@ -305,86 +219,87 @@ TEST_F(MainWindowTest, wholeWordClickWithoutTypingRunsThirteenPasses)
 
 TEST_F(MainWindowTest, aCutUpEmptiesTheClipboardUnlessNoPassRuns)
 {
-    MainWindow& w = open(fullEdition(), scriptedDraws());
+    open(testEdition(), scriptedDraws());
     QClipboard& clipboard = *QApplication::clipboard();
 
     clipboard.setText(QStringLiteral("copied before"));
-    w.wordCountBox().setText(QStringLiteral("-1"));
+    wordCountBox().setText(QStringLiteral("-1"));
     click("cmdcut2");
     EXPECT_EQ(clipboard.text(), QStringLiteral("copied before")) << "count -1";
-    EXPECT_EQ(w.documentBox().exactText(), fullEdition().introText);
+    EXPECT_EQ(documentBox().exactText(), testEdition().introText);
 
-    w.documentBox().setExactText(U"too short");
-    w.wordCountBox().setText(QStringLiteral("3"));
+    documentBox().setExactText(U"too short");
+    wordCountBox().setText(QStringLiteral("3"));
     click("cmdcut2");
     EXPECT_EQ(clipboard.text(), QStringLiteral("copied before")) << "refused document";
-    EXPECT_EQ(w.documentBox().exactText(), U"Please add more text");
+    EXPECT_EQ(documentBox().exactText(), U"Please add more text");
 
-    w.documentBox().setExactText(fullEdition().introText);
+    documentBox().setExactText(testEdition().introText);
     click("CmdCut");
     EXPECT_EQ(clipboard.text(), QString()) << "after a mash";
 }
 
 TEST_F(MainWindowTest, undoTakesBackAWholeCutUp)
 {
-    MainWindow& w = open(fullEdition(), scriptedDraws());
-    w.documentBox().setExactText(kMixedText);
+    open(testEdition(), scriptedDraws());
+    documentBox().setExactText(kMixedText);
     click("CmdCut");
-    ASSERT_NE(w.documentBox().exactText(), kMixedText);
-    QTest::keySequence(&w.documentBox(), QKeySequence::Undo);
-    EXPECT_EQ(w.documentBox().exactText(), kMixedText);
+    ASSERT_NE(documentBox().exactText(), kMixedText);
+    QTest::keySequence(&documentBox(), QKeySequence::Undo);
+    EXPECT_EQ(documentBox().exactText(), kMixedText);
 }
 
 TEST_F(MainWindowTest, mashClickReloadsAClosedSettingsWindowAndReadsItsRefilledBoxes)
 {
-    MainWindow& w = open(fullEdition(), scriptedDraws());
-    SettingsWindowHost& settings = w.settingsWindow();
-    settings.show();
-    QLineEdit* count = settings.window().mashCountBox();
-    count->selectAll();
-    QTest::keyClicks(count, QStringLiteral("007"));
-    settings.window().close();
+    open(testEdition(), scriptedDraws());
+    showSettings();
+    QLineEdit& count = settingsBox("txtCutNumber");
+    count.selectAll();
+    QTest::keyClicks(&count, QStringLiteral("007"));
+    settingsWindow().close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(isSettingsWindowLoaded());
 
     click("CmdCut");
     ASSERT_TRUE(isSettingsWindowLoaded());
-    EXPECT_FALSE(settings.window().isVisible());
-    EXPECT_EQ(settings.window().mashCountBox()->text(), QStringLiteral("7"));
+    EXPECT_FALSE(settingsWindow().isVisible());
+    EXPECT_EQ(settingsBox("txtCutNumber").text(), QStringLiteral("7"));
     EXPECT_EQ(state().settings.mashCount, 7);
     EXPECT_EQ(state().cutUp.passIndex, 8);
 }
 
 TEST_F(MainWindowTest, settingsButtonShowsTheSettingsWindowBesideTheMainWindow)
 {
-    MainWindow& w = open(fullEdition());
+    MainWindow& w = open(testEdition());
     w.show();
     click("cmdSettings");
-    SettingsWindow& settings = w.settingsWindow().window();
+    SettingsWindow& settings = settingsWindow();
     EXPECT_TRUE(settings.isVisible());
     EXPECT_EQ(settings.parentWidget(), nullptr);
     EXPECT_FALSE(settings.isModal());
-    QTest::mouseClick(settings.backButton(), Qt::LeftButton);
+    auto* back = settings.findChild<QPushButton*>(QStringLiteral("cmdBack"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_FALSE(settings.isVisible());
     EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(MainWindowTest, newEmptiesTheDocumentOnly)
 {
-    MainWindow& w = showActive(fullEdition());
+    MainWindow& w = showActive(testEdition());
     const QString caption = w.windowTitle();
-    QTest::keyClick(&w.documentBox(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(w.documentBox().exactText(), U"");
+    QTest::keyClick(&documentBox(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(documentBox().exactText(), U"");
     EXPECT_EQ(w.windowTitle(), caption);
-    EXPECT_EQ(w.currentPath(), QString());
+    EXPECT_EQ(currentPath(), QString());
 }
 
 TEST_F(MainWindowTest, countBoxTakesThreeCharacters)
 {
-    MainWindow& w = open(fullEdition());
-    w.wordCountBox().selectAll();
-    QTest::keyClicks(&w.wordCountBox(), QStringLiteral("1234"));
-    EXPECT_EQ(w.wordCountBox().text(), QStringLiteral("123"));
+    open(testEdition());
+    wordCountBox().selectAll();
+    QTest::keyClicks(&wordCountBox(), QStringLiteral("1234"));
+    EXPECT_EQ(wordCountBox().text(), QStringLiteral("123"));
     EXPECT_EQ(state().settings.wordCount, 123);
 }
 
@@ -399,23 +314,23 @@ TEST_F(MainWindowTest, countBoxKeepsAPasteOfSeveralLinesOnOneLine)
     // the settings boxes do.
     const Paste cases[]
         = {{"12\n34", "12 ", 12}, {"4\n5", "4 5", 4}, {"1\r\n2", "1 2", 1}, {"\r\n7", "7", 7}};
-    MainWindow& w = open(fullEdition());
+    open(testEdition());
     for (const Paste& paste : cases) {
-        w.wordCountBox().selectAll();
+        wordCountBox().selectAll();
         QGuiApplication::clipboard()->setText(QString::fromLatin1(paste.pasted));
-        w.wordCountBox().paste();
-        EXPECT_EQ(w.wordCountBox().text().toStdString(), paste.expected) << paste.pasted;
+        wordCountBox().paste();
+        EXPECT_EQ(wordCountBox().text().toStdString(), paste.expected) << paste.pasted;
         EXPECT_EQ(state().settings.wordCount, paste.count) << paste.pasted;
     }
 }
 
 TEST_F(MainWindowTest, exitWritesThePreferencesOnceAndEnds)
 {
-    MainWindow& w = showActive(fullEdition());
+    MainWindow& w = showActive(testEdition());
     state().settings.mashCount = -5;
     state().settings.mashRatio = 4;
     state().settings.spaceSymbol = "e";
-    QTest::keyClick(&w.documentBox(), Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(&documentBox(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(endings(), 1);
     const std::string written = readBytes(path("cutup Preferences.dat"));
     EXPECT_EQ(written.substr(0, 2), "-5");
@@ -428,7 +343,7 @@ TEST_F(MainWindowTest, exitWritesThePreferencesOnceAndEnds)
 
 TEST_F(MainWindowTest, closeBoxSavesThePreferencesAndQuits)
 {
-    MainWindow& w = open(fullEdition());
+    MainWindow& w = open(testEdition());
     w.show();
     w.close();
     EXPECT_EQ(endings(), 1);
@@ -437,30 +352,30 @@ TEST_F(MainWindowTest, closeBoxSavesThePreferencesAndQuits)
 
 TEST_F(MainWindowTest, resizingRefitsTheDocumentBox)
 {
-    MainWindow& w = open(fullEdition());
+    MainWindow& w = open(testEdition());
     w.show();
     w.resize(800, 600);
     QCoreApplication::processEvents();
     const QSize outer = w.frameGeometry().size();
-    EXPECT_EQ(w.documentBox().width(), ui::pixels(outer.width() * 15 - 222));
-    EXPECT_EQ(w.documentBox().height(), ui::pixels(outer.height() * 15 - 2222));
-    EXPECT_EQ(w.documentBox().pos(), QPoint(16, 88));
+    EXPECT_EQ(documentBox().width(), ui::pixels(outer.width() * 15 - 222));
+    EXPECT_EQ(documentBox().height(), ui::pixels(outer.height() * 15 - 2222));
+    EXPECT_EQ(documentBox().pos(), QPoint(16, 88));
 
     w.resize(800, 100);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.documentBox().height(), 0);
+    EXPECT_EQ(documentBox().height(), 0);
 }
 
 TEST_F(MainWindowTest, aChangeOfWindowStateRefitsTheDocumentBox)
 {
-    MainWindow& w = open(fullEdition());
+    MainWindow& w = open(testEdition());
     w.show();
-    const QSize fitted = w.documentBox().size();
-    w.documentBox().resize(10, 10);
+    const QSize fitted = documentBox().size();
+    documentBox().resize(10, 10);
 
     QWindowStateChangeEvent change(Qt::WindowNoState);
     QCoreApplication::sendEvent(&w, &change);
-    EXPECT_EQ(w.documentBox().size(), fitted);
+    EXPECT_EQ(documentBox().size(), fitted);
 }
 
 } // namespace

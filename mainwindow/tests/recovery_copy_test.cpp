@@ -2,11 +2,11 @@
 // out when the text differs from what was last opened or saved, and only then;
 // holding the exact text, which opens again as it was; never in the way of the
 // end; and opened again as a text that has no file of its own.
+#include "mainwindow/testing/test_edition.h"
 #include "mainwindow/testing/window_fixture.h"
 
 #include "documentbox/document_box.h"
 #include "engine/testing/scripted_draws.h"
-#include "full/full_edition.h"
 #include "textfiles/testing/file_bytes.h"
 #include "textfiles/text_codec.h"
 
@@ -23,13 +23,13 @@ const std::u32string kDraft = U"\"Zwölf\" Boxkämpfer\r\njagen 🦊 Eva\rquer\n
 
 class RecoveryCopyTest : public WindowFixture {
 protected:
-    void type(const QString& text) { QTest::keyClicks(&window().documentBox(), text); }
+    void type(const QString& text) { QTest::keyClicks(&documentBox(), text); }
     void undoAll()
     {
-        while (window().documentBox().document()->isUndoAvailable())
-            window().documentBox().undoStep();
+        while (documentBox().document()->isUndoAvailable())
+            documentBox().undoStep();
     }
-    std::u32string text() { return window().documentBox().exactText(); }
+    std::u32string text() { return documentBox().exactText(); }
     std::vector<std::string> copiedTexts() const
     {
         std::vector<std::string> texts;
@@ -48,17 +48,16 @@ TEST_F(RecoveryCopyTest, everyWayOutKeepsAChangedTextAsItsExactUtf8)
     const WayOut waysOut[] = {
         {"File > Exit", [this](MainWindow&) { trigger("MnuExit"); }},
         {"Ctrl+Q",
-            [](MainWindow& w) {
-                QTest::keyClick(&w.documentBox(), Qt::Key_Q, Qt::ControlModifier);
-            }},
+            [this](
+                MainWindow&) { QTest::keyClick(&documentBox(), Qt::Key_Q, Qt::ControlModifier); }},
         {"the close box", [](MainWindow& w) { w.close(); }},
         // The end of the session, a signal and a lost display come this way.
         {"the exit path", [](MainWindow& w) { w.savePreferencesAndQuit(); }},
     };
     for (const WayOut& wayOut : waysOut) {
         const int endingsBefore = endings();
-        MainWindow& w = showActive(fullEdition());
-        w.documentBox().setExactText(kDraft);
+        MainWindow& w = showActive(testEdition());
+        documentBox().setExactText(kDraft);
         type(QStringLiteral(" typed"));
         const std::u32string before = text();
 
@@ -71,7 +70,7 @@ TEST_F(RecoveryCopyTest, everyWayOutKeepsAChangedTextAsItsExactUtf8)
         EXPECT_TRUE(messages.shown.empty()) << wayOut.name;
 
         // The copy opens as the same characters, with no quotes added.
-        open(fullEdition());
+        open(testEdition());
         window().openRecoveryCopy(QString::fromStdString(copies.front().path));
         EXPECT_EQ(text(), before) << wayOut.name;
     }
@@ -91,7 +90,7 @@ TEST_F(RecoveryCopyTest, aCopyIsKeptExactlyWhenTheTextDiffersFromTheLastOpenedOr
         {"typed, then undone",
             [this] {
                 type(QStringLiteral("abc"));
-                QTest::keyClick(&window().documentBox(), Qt::Key_Return);
+                QTest::keyClick(&documentBox(), Qt::Key_Return);
                 type(QStringLiteral("def"));
                 undoAll();
             },
@@ -168,7 +167,7 @@ TEST_F(RecoveryCopyTest, aCopyIsKeptExactlyWhenTheTextDiffersFromTheLastOpenedOr
             [this] {
                 type(QStringLiteral("abc"));
                 undoAll();
-                window().documentBox().redoStep();
+                documentBox().redoStep();
             },
             true},
         {"typed after a save that failed",
@@ -183,7 +182,7 @@ TEST_F(RecoveryCopyTest, aCopyIsKeptExactlyWhenTheTextDiffersFromTheLastOpenedOr
     };
     for (const Case& c : cases) {
         const std::size_t copiesBefore = recoveryCopies().list().size();
-        open(fullEdition(), pickDraws({{1, 5}, {2, 9}, {3, 40}}));
+        open(testEdition(), pickDraws({{1, 5}, {2, 9}, {3, 40}}));
         c.act();
         const std::u32string before = text();
 
@@ -202,10 +201,10 @@ TEST_F(RecoveryCopyTest, aCopyIsKeptExactlyWhenTheTextDiffersFromTheLastOpenedOr
 TEST_F(RecoveryCopyTest, aCopyThatCannotBeWrittenDoesNotStandInTheWayOfTheEnd)
 {
     writeBytes(QString::fromStdString(recoveryCopies().folder()), "in the way");
-    MainWindow& w = showActive(fullEdition());
+    showActive(testEdition());
     type(QStringLiteral("abc"));
 
-    QTest::keyClick(&w.documentBox(), Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(&documentBox(), Qt::Key_Q, Qt::ControlModifier);
 
     EXPECT_EQ(endings(), 1);
     EXPECT_NE(readBytes(path(QStringLiteral("cutup Preferences.dat"))), "");
@@ -218,16 +217,16 @@ TEST_F(RecoveryCopyTest, aCopyThatCannotBeWrittenDoesNotStandInTheWayOfTheEnd)
 // start, and Save As proposes no name.
 TEST_F(RecoveryCopyTest, aRecoveredTextOpensAsATextWithNoFileOfItsOwn)
 {
-    open(fullEdition());
+    open(testEdition());
     type(QStringLiteral("lost work"));
     window().savePreferencesAndQuit();
     const std::string copy = recoveryCopies().list().front().path;
     const std::string copied = testing::readBytes(copy).value_or("");
 
-    open(fullEdition());
+    open(testEdition());
     window().openRecoveryCopy(QString::fromStdString(copy));
     EXPECT_EQ(toUtf8(text()), copied);
-    EXPECT_EQ(window().currentPath(), QString());
+    EXPECT_EQ(currentPath(), QString());
     trigger("MnuSave");
     EXPECT_EQ(readBytes(path(kQuickSaveName)), "\"" + copied + "\"\r\n");
     EXPECT_EQ(testing::readBytes(copy), copied);

@@ -2,6 +2,7 @@
 // back, what waits for its end and how the ways out stop it. Time is the test's
 // own: a clock that moves on with each draw of the cut-up, so a run is as long
 // as the test wants, whatever the machine.
+#include "mainwindow/testing/test_edition.h"
 #include "mainwindow/testing/window_fixture.h"
 
 #include "documentbox/document_box.h"
@@ -9,8 +10,6 @@
 #include "engine/cut_up.h"
 #include "engine/memory_edit_buffer.h"
 #include "engine/testing/scripted_draws.h"
-#include "full/full_edition.h"
-#include "settings/settings_window.h"
 #include "widgets/testing/drag_and_drop.h"
 
 #include <QApplication>
@@ -96,16 +95,16 @@ protected:
     {
         auto source = std::make_unique<TimedDraws>(m_now, step, at, std::move(action));
         m_draws = source.get();
-        MainWindow& w = open(fullEdition(), std::move(source), [this] { return m_now; });
+        MainWindow& w = open(testEdition(), std::move(source), [this] { return m_now; });
         w.show();
         const QString count = QString::number(passes - 1);
         if (mode == Mode::Mash) {
-            w.settingsWindow().window().mashCountBox()->setText(count);
-            w.settingsWindow().window().ratioBox()->setText(QStringLiteral("4"));
+            settingsBox("txtCutNumber").setText(count);
+            settingsBox("txtLength").setText(QStringLiteral("4"));
         } else {
-            w.wordCountBox().setText(count);
+            wordCountBox().setText(count);
         }
-        w.documentBox().setExactText(text);
+        documentBox().setExactText(text);
         m_mode = mode;
         return w;
     }
@@ -127,7 +126,7 @@ protected:
     }
 
     QProgressDialog* progress() { return window().findChild<QProgressDialog*>(); }
-    DocumentBox& box() { return window().documentBox(); }
+    DocumentBox& box() { return documentBox(); }
     std::size_t drawsTaken() const { return m_draws->taken(); }
 
 private:
@@ -214,11 +213,11 @@ TEST_F(LongCutUpTest, cancelTakesTheCutUpBackAsIfItHadNeverRun)
                 way.cancel(*shownBox);
                 cancelled = true;
             };
-            MainWindow& w = start(run.mode, run.text, 100, run.step, run.at, action);
+            start(run.mode, run.text, 100, run.step, run.at, action);
             // An undo history of two steps, one of them to redo, and a selection.
-            w.documentBox().setExactText(U"an older text that undo brings back");
-            w.documentBox().undoStep();
-            w.documentBox().setExactSelection({5, 7});
+            documentBox().setExactText(U"an older text that undo brings back");
+            documentBox().undoStep();
+            documentBox().setExactSelection({5, 7});
             const std::u32string text = box().exactText();
             ASSERT_EQ(text, run.text);
             const int undoSteps = box().document()->availableUndoSteps();
@@ -324,7 +323,7 @@ TEST_F(LongCutUpTest, anOpenQueuedBeforeTheClickRunsAfterTheCutUp)
     EXPECT_EQ(state().cutUp.passIndex, 100);
     EXPECT_TRUE(box().exactText() == U"the other file");
     EXPECT_TRUE(shownText(box()) == U"the other file");
-    EXPECT_EQ(w.currentPath(), other);
+    EXPECT_EQ(currentPath(), other);
     EXPECT_FALSE(box().document()->isUndoAvailable()) << "an open starts a fresh history";
 }
 

@@ -1,7 +1,10 @@
+// Open, Save and Save As in the main window: the document format both ways, the
+// name that Save writes to, what the dialogs are shown and propose, and every
+// failure with its warning, leaving the files as they were.
+#include "mainwindow/testing/test_edition.h"
 #include "mainwindow/testing/window_fixture.h"
 
 #include "documentbox/document_box.h"
-#include "full/full_edition.h"
 #include "mainwindow/document_files.h"
 #include "textfiles/document_format.h"
 #include "textfiles/testing/file_bytes.h"
@@ -25,7 +28,6 @@
 namespace glossmill::testing {
 namespace {
 
-const QString kStartCaption = QStringLiteral("Tatterwick: Quorvane Software: www.quorvane.example");
 const QString kOpenTitle = QStringLiteral("Error Opening File");
 const QString kSaveTitle = QStringLiteral("Error Saving File");
 const QString kQuickSaveName = QStringLiteral("file 1.txt ");
@@ -54,9 +56,9 @@ protected:
             click(command);
     }
 
-    std::u32string text() { return window().documentBox().exactText(); }
+    std::u32string text() { return documentBox().exactText(); }
 
-    void setText(std::u32string_view text) { window().documentBox().setExactText(text); }
+    void setText(std::u32string_view text) { documentBox().setExactText(text); }
 
     // Every entry of the working folder, hidden ones included, with the bytes
     // of each small file: a failed command must leave all of it as it was.
@@ -91,7 +93,7 @@ TEST_F(DocumentFileTest, eachRoundTripAddsTheQuotesAndLineBreakOfTheFormat)
         {"menu items", "mnuOpen", "MnuSave", "MnuSaveas"}};
     for (const Commands& c : rows) {
         const QString name = QString::fromLatin1(c.name) + QStringLiteral(".txt");
-        open(fullEdition());
+        open(testEdition());
         setText(U"ab");
 
         saveAs(name, c.saveAs);
@@ -100,11 +102,11 @@ TEST_F(DocumentFileTest, eachRoundTripAddsTheQuotesAndLineBreakOfTheFormat)
         setText(U"something else");
         openAs(name, c.open);
         EXPECT_EQ(text(), U"\"ab\"\r\n") << c.name;
-        EXPECT_EQ(window().documentBox().exactSelection().start, 0) << c.name;
+        EXPECT_EQ(documentBox().exactSelection().start, 0) << c.name;
         // Opening starts a fresh undo history: Ctrl+Z cannot bring back what
         // the box held before.
-        EXPECT_FALSE(window().documentBox().document()->isUndoAvailable()) << c.name;
-        window().documentBox().undoStep();
+        EXPECT_FALSE(documentBox().document()->isUndoAvailable()) << c.name;
+        documentBox().undoStep();
         EXPECT_EQ(text(), U"\"ab\"\r\n") << c.name;
 
         save(c.save);
@@ -128,7 +130,7 @@ TEST_F(DocumentFileTest, savesTheTextUnchangedAsUtf8AndReadsItBackWhole)
         {"every kind of line break", U"a\r\nb\rc\nd\r\n\r\n", "\"a\r\nb\rc\nd\r\n\r\n\"\r\n"},
     };
     for (const Case& c : cases) {
-        open(fullEdition());
+        open(testEdition());
         setText(c.text);
         saveAs(QStringLiteral("doc.txt"));
         EXPECT_EQ(readBytes(QStringLiteral("doc.txt")), c.bytes) << c.name;
@@ -158,7 +160,7 @@ TEST_F(DocumentFileTest, opensAnyFileAsItsExactCharacters)
         {"utf-8 emoji", "\xF0\x9F\xA6\x8A!", U"🦊!"},
     };
     for (const Case& c : cases) {
-        open(fullEdition());
+        open(testEdition());
         writeBytes(path(QStringLiteral("in.txt")), c.bytes);
         openAs(QStringLiteral("in.txt"));
         EXPECT_EQ(text(), c.text) << c.name;
@@ -215,15 +217,15 @@ TEST_F(DocumentFileTest, currentPathFollowsEachCommandAndSaveWritesThere)
     };
     for (const Case& c : cases) {
         QFile::remove(path(kQuickSaveName));
-        open(fullEdition());
+        open(testEdition());
         c.steps();
-        EXPECT_EQ(window().currentPath(), c.currentPath) << c.name;
+        EXPECT_EQ(currentPath(), c.currentPath) << c.name;
 
         setText(U"saved");
         save();
         const QString written = c.currentPath.isEmpty() ? kQuickSaveName : c.currentPath;
         EXPECT_EQ(readBytes(path(written)), "\"saved\"\r\n") << c.name;
-        EXPECT_EQ(window().currentPath(), written) << c.name;
+        EXPECT_EQ(currentPath(), written) << c.name;
     }
 }
 
@@ -250,7 +252,7 @@ TEST_F(DocumentFileTest, saveNeverOverwritesAFileThatOpenRefused)
             QFile::remove(path(kQuickSaveName));
             writeBytes(path(QStringLiteral("x.txt")), "X");
             const auto before = folderState();
-            open(fullEdition());
+            open(testEdition());
             if (openedBefore)
                 openAs(QStringLiteral("x.txt"));
             openAs(name);
@@ -260,7 +262,7 @@ TEST_F(DocumentFileTest, saveNeverOverwritesAFileThatOpenRefused)
             save();
 
             const QString expected = openedBefore ? QStringLiteral("x.txt") : kQuickSaveName;
-            EXPECT_EQ(window().currentPath(), expected) << name.toStdString();
+            EXPECT_EQ(currentPath(), expected) << name.toStdString();
             auto after = folderState();
             EXPECT_EQ(after[name], before.at(name)) << name.toStdString();
             EXPECT_EQ(readBytes(path(expected)), documentBytes(text())) << name.toStdString();
@@ -288,10 +290,10 @@ TEST_F(DocumentFileTest, namesThatAreNotUtf8ReachTheirFile)
     };
     const std::vector<std::string> expected = {"caf\xE9.txt", "cutup Preferences.dat"};
 
-    open(fullEdition());
+    open(testEdition());
     openAs(shown);
     EXPECT_EQ(text(), U"Zw\u00F6lf");
-    EXPECT_EQ(window().currentPath(), shown);
+    EXPECT_EQ(currentPath(), shown);
 
     setText(U"saved");
     save();
@@ -340,7 +342,7 @@ TEST_F(DocumentFileTest, anUneditedUtf8FileIsSavedAsItsExactBytesInQuotes)
     };
     for (const Case& c : cases) {
         writeBytes(path(QStringLiteral("in.txt")), c.bytes);
-        open(fullEdition());
+        open(testEdition());
         openAs(QStringLiteral("in.txt"));
         save();
         EXPECT_EQ(readBytes(path(QStringLiteral("in.txt"))), "\"" + c.bytes + "\"\r\n") << c.name;
@@ -350,14 +352,14 @@ TEST_F(DocumentFileTest, anUneditedUtf8FileIsSavedAsItsExactBytesInQuotes)
 
 TEST_F(DocumentFileTest, saveWithoutANameWritesTheDefaultNameWithItsTrailingBlank)
 {
-    open(fullEdition());
+    open(testEdition());
     setText(U"ab");
     trigger("MnuSave");
-    EXPECT_EQ(window().currentPath(), kQuickSaveName);
+    EXPECT_EQ(currentPath(), kQuickSaveName);
     EXPECT_EQ(readBytes(path(kQuickSaveName)), "\"ab\"\r\n");
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("file 1.txt"))));
     EXPECT_TRUE(dialog.proposedNames.empty());
-    EXPECT_EQ(window().windowTitle(), kStartCaption);
+    EXPECT_EQ(window().windowTitle(), testEdition().caption);
 }
 
 TEST_F(DocumentFileTest, saveAsProposesTheNameLastChosenInEitherDialog)
@@ -398,7 +400,7 @@ TEST_F(DocumentFileTest, saveAsProposesTheNameLastChosenInEitherDialog)
             QStringLiteral("x.txt")},
     };
     for (const Case& c : cases) {
-        open(fullEdition());
+        open(testEdition());
         c.steps();
         saveAs(std::nullopt);
         ASSERT_FALSE(dialog.proposedNames.empty()) << c.name;
@@ -409,7 +411,7 @@ TEST_F(DocumentFileTest, saveAsProposesTheNameLastChosenInEitherDialog)
 
 TEST_F(DocumentFileTest, openShowsAnEmptyNameAndEveryDialogTheTwoFilters)
 {
-    open(fullEdition());
+    open(testEdition());
     saveAs(QStringLiteral("y.txt"));
     openAs(std::nullopt, "mnuOpen");
     saveAs(std::nullopt, "MnuSaveas");
@@ -434,11 +436,11 @@ TEST_F(DocumentFileTest, onlyASuccessfulSaveAsChangesTheCaption)
         QString caption;
     };
     const Step steps[] = {
-        {"cancelled save as at start", [this] { saveAs(std::nullopt); }, kStartCaption},
+        {"cancelled save as at start", [this] { saveAs(std::nullopt); }, testEdition().caption},
         {"failed save as at start", [this] { saveAs(QStringLiteral("no folder/a.txt")); },
-            kStartCaption},
-        {"open", [this] { openAs(QStringLiteral("x.txt")); }, kStartCaption},
-        {"save", [this] { save(); }, kStartCaption},
+            testEdition().caption},
+        {"open", [this] { openAs(QStringLiteral("x.txt")); }, testEdition().caption},
+        {"save", [this] { save(); }, testEdition().caption},
         {"save as", [this] { saveAs(QStringLiteral("first.txt")); }, saved},
         {"open after save as", [this] { openAs(QStringLiteral("x.txt")); }, saved},
         {"new", [this] { trigger("MnuNew"); }, saved},
@@ -448,7 +450,7 @@ TEST_F(DocumentFileTest, onlyASuccessfulSaveAsChangesTheCaption)
         {"save as under a path", [this] { saveAs(path(QStringLiteral("second"))); },
             path(QStringLiteral("second")) + QStringLiteral(" - quorvane.example")},
     };
-    open(fullEdition());
+    open(testEdition());
     for (const Step& step : steps) {
         step.run();
         EXPECT_EQ(window().windowTitle(), step.caption) << step.name;
@@ -460,13 +462,13 @@ TEST_F(DocumentFileTest, onlyASuccessfulSaveAsChangesTheCaption)
 
 TEST_F(DocumentFileTest, newThenSaveWritesTheEmptyDocumentToTheCurrentName)
 {
-    open(fullEdition());
+    open(testEdition());
     setText(U"ab");
     saveAs(QStringLiteral("doc.txt"));
     const QString caption = window().windowTitle();
 
     trigger("MnuNew");
-    EXPECT_EQ(window().currentPath(), QStringLiteral("doc.txt"));
+    EXPECT_EQ(currentPath(), QStringLiteral("doc.txt"));
     EXPECT_EQ(window().windowTitle(), caption);
     click("cmdSave");
     EXPECT_EQ(readBytes(QStringLiteral("doc.txt")), "\x22\x22\x0D\x0A");
@@ -475,7 +477,7 @@ TEST_F(DocumentFileTest, newThenSaveWritesTheEmptyDocumentToTheCurrentName)
 
 TEST_F(DocumentFileTest, saveReplacesTheWholeFileAndLeavesNothingElseBehind)
 {
-    open(fullEdition());
+    open(testEdition());
     setText(U"a longer first version");
     saveAs(QStringLiteral("doc.txt"));
     const auto afterFirst = folderState();
@@ -598,7 +600,7 @@ TEST_F(DocumentFileTest, failuresAreShownWithTheirCodesAndReasonsAndChangeNothin
             QStringLiteral("Error Number 75"), because("Permission denied", writeOnly), {}});
     }
     for (const Case& c : cases) {
-        open(fullEdition());
+        open(testEdition());
         if (!c.startPath.isEmpty())
             openAs(c.startPath);
         c.prepare();
@@ -623,13 +625,13 @@ TEST_F(DocumentFileTest, failuresAreShownWithTheirCodesAndReasonsAndChangeNothin
         EXPECT_EQ(messages.shown[0].text, c.message) << c.name;
         EXPECT_EQ(messages.shown[0].detail, c.detail) << c.name;
         EXPECT_EQ(text(), U"kept") << c.name;
-        EXPECT_EQ(window().currentPath(), c.currentPath) << c.name;
-        EXPECT_EQ(window().windowTitle(), kStartCaption) << c.name;
+        EXPECT_EQ(currentPath(), c.currentPath) << c.name;
+        EXPECT_EQ(window().windowTitle(), testEdition().caption) << c.name;
         EXPECT_EQ(folderState(), before) << c.name;
     }
     // A file of the quick-save name that may not be written stays as it was.
     makeReadOnly(path(kQuickSaveName));
-    open(fullEdition());
+    open(testEdition());
     messages.shown.clear();
     save();
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -668,7 +670,7 @@ TEST_F(DocumentFileTest, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
     for (const Case& c : cases) {
         for (const char* link : {"doc link.txt", "doc symlink.txt"})
             QFile::remove(path(QString::fromLatin1(link)));
-        open(fullEdition());
+        open(testEdition());
         setText(U"old");
         saveAs(QStringLiteral("doc.txt"));
         c.prepare();
@@ -686,7 +688,7 @@ TEST_F(DocumentFileTest, aDiskThatFillsUpHalfWayLeavesTheOldFileAsItWas)
         EXPECT_EQ(messages.shown[0].text,
             QStringLiteral("Error Number ") + QString::number(file_error::kOtherBase + EFBIG))
             << c.name;
-        EXPECT_EQ(window().currentPath(), c.currentPath) << c.name;
+        EXPECT_EQ(currentPath(), c.currentPath) << c.name;
         EXPECT_EQ(window().windowTitle(), caption) << c.name;
         EXPECT_EQ(text(), large) << c.name;
         messages.shown.clear();
@@ -721,7 +723,7 @@ TEST_F(DocumentFileTest, aSaveInPlaceThatFailsPartWaySaysWhatBecameOfTheFile)
         QFile::remove(path(QStringLiteral("second name.txt")));
         writeBytes(path(QStringLiteral("doc.txt")), old);
         std::filesystem::create_hard_link("doc.txt", "second name.txt");
-        open(fullEdition());
+        open(testEdition());
         openAs(QStringLiteral("doc.txt"));
         setText(large);
         {
@@ -758,7 +760,7 @@ TEST_F(DocumentFileTest, aFileNamedAtStartOpensAsTheOpenCommandWouldOpenIt)
         bool operator==(const Outcome&) const = default;
     };
     const auto outcome = [this] {
-        Outcome seen {text(), window().currentPath(), {}, {}};
+        Outcome seen {text(), currentPath(), {}, {}};
         for (const Warning& warning : messages.shown)
             seen.warnings << warning.title + u'|' + warning.text;
         saveAs(std::nullopt);
@@ -772,7 +774,7 @@ TEST_F(DocumentFileTest, aFileNamedAtStartOpensAsTheOpenCommandWouldOpenIt)
         QString file;
         std::u32string text; // what the box then holds
     };
-    const std::u32string untouched = fullEdition().introText;
+    const std::u32string untouched = testEdition().introText;
     const Case cases[] = {
         {"a file", QStringLiteral("draft.txt"), U"\"saved\"\r\n"},
         {"a full path", path(QStringLiteral("draft.txt")), U"\"saved\"\r\n"},
@@ -782,11 +784,11 @@ TEST_F(DocumentFileTest, aFileNamedAtStartOpensAsTheOpenCommandWouldOpenIt)
         {"a name too long", QString(300, u'n'), untouched},
     };
     for (const Case& c : cases) {
-        open(fullEdition());
+        open(testEdition());
         openAs(c.file);
         const Outcome viaDialog = outcome();
 
-        open(fullEdition());
+        open(testEdition());
         window().openDocument(c.file);
         const Outcome atStart = outcome();
 
