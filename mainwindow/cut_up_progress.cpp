@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QRect>
 
 namespace glossmill {
 namespace {
@@ -16,6 +17,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kQuietTime = 500ms;
 constexpr auto kEventsEvery = 100ms;
+// A pass count is 16 bits wide: passes 0 to 32767.
+constexpr std::int32_t kMostPasses = 32768;
 
 QString passesText(std::int32_t done, std::int32_t total)
 {
@@ -145,6 +148,15 @@ void CutUpProgress::show()
     m_closeWatch = std::make_unique<CloseRequestWatch>(m_window, [this] { m_exitRequested(); });
     // The pointer stays busy, but shows that the dialog takes a click.
     QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
+    // Over the middle of the window. Qt centres a dialog on its window by itself
+    // only when it sees the window settled; a cut-up that starts right after a
+    // long open shows its dialog before that, in a corner of the screen.
+    // Sized for its widest text, so that it keeps its place while the count grows.
+    m_dialog->setLabelText(passesText(kMostPasses, kMostPasses));
+    m_dialog->adjustSize();
+    QRect placed({}, m_dialog->size());
+    placed.moveCenter(m_window.frameGeometry().center());
+    m_dialog->move(placed.topLeft());
     m_dialog->show();
 }
 

@@ -160,15 +160,21 @@ TEST_F(LongCutUpTest, theProgressShowsAtTheFirstReadingAfterHalfASecond)
     for (const Row& row : rows) {
         bool shown = false;
         bool modal = false;
+        bool overTheWindow = false;
         auto look = [&] {
             const QProgressDialog* shownBox = progress();
             shown = shownBox && shownBox->isVisible();
             modal = shown && QApplication::activeModalWidget() == shownBox;
+            overTheWindow = shown
+                && (shownBox->frameGeometry().center() - window().frameGeometry().center())
+                        .manhattanLength()
+                    <= 8;
         };
         start(row.mode, row.text, row.passes, row.step, row.lookAt, look);
         clickScissors();
         EXPECT_TRUE(shown) << row.name;
         EXPECT_TRUE(modal) << row.name;
+        EXPECT_TRUE(overTheWindow) << row.name;
         EXPECT_EQ(progress(), nullptr) << row.name << ": the progress went with the cut-up";
     }
 }
