@@ -214,6 +214,7 @@ void BoxEditBuffer::revert()
             std::u32string_view(m_originalStart).substr(0, static_cast<std::size_t>(start.before)));
     }
     finish();
+    m_box.checkInvariants();
 }
 
 void BoxEditBuffer::finish()
