@@ -14,11 +14,11 @@
 // ran a pass the system clipboard is empty.
 #pragma once
 
-#include "documentbox/changed_ends.h"
 #include "engine/edit_buffer.h"
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,7 @@ class QClipboard;
 
 namespace glossmill {
 
+class ChangedEnds;
 class DocumentBox;
 class MemoryEditBuffer;
 
@@ -80,7 +81,7 @@ private:
     DocumentBox& m_box;
     MemoryEditBuffer& m_text;
     StepCheck m_goOn;
-    ChangedEnds m_changes;
+    std::unique_ptr<ChangedEnds> m_changes;
     // The original text at the two ends, at least as far as the changed ranges
     // reach: its start, and its last m_keptEndLength code points in pieces,
     // each of which came before the pieces kept earlier. Once the whole text
