@@ -632,26 +632,6 @@ int DocumentBox::boxPosition(std::int32_t exact) const
 {
     exact = std::clamp<std::int32_t>(exact, 0, m_paragraphs->exactLength());
     const QTextDocument& doc = *document();
-    if (m_paragraphs->allInBmp()) {
-        const std::int32_t common = m_paragraphs->commonBreakLength();
-        if (common == 1)
-            return exact;
-        if (common == 2) {
-            // Paragraph k starts at exact position + k: take the last that starts
-            // at or before the position.
-            int low = 0;
-            int high = doc.blockCount() - 1;
-            while (low < high) {
-                const int middle = (low + high + 1) / 2;
-                if (doc.findBlockByNumber(middle).position() + middle <= exact)
-                    low = middle;
-                else
-                    high = middle - 1;
-            }
-            const QTextBlock block = doc.findBlockByNumber(low);
-            return std::min(exact - low, block.position() + block.length() - 1);
-        }
-    }
     const ParagraphPlace place = m_paragraphs->locate(exact);
     const QTextBlock block = doc.findBlockByNumber(place.paragraph);
     if (place.insideBreak)
@@ -661,13 +641,6 @@ int DocumentBox::boxPosition(std::int32_t exact) const
 
 std::int32_t DocumentBox::exactStartOf(const QTextBlock& block) const
 {
-    if (m_paragraphs->allInBmp()) {
-        const std::int32_t common = m_paragraphs->commonBreakLength();
-        if (common == 1)
-            return block.position();
-        if (common == 2)
-            return block.position() + block.blockNumber();
-    }
     return m_paragraphs->exactStart(block.blockNumber());
 }
 
