@@ -430,6 +430,9 @@ void DocumentBox::checkInvariants() const
 #endif
 }
 
+// The widget takes only the two changed ranges at the ends of its text, each in
+// an edit block of its own; marks around them let undoStep() and redoStep() take
+// the two as one step.
 void DocumentBox::showCutUp(const ChangedEnds& cutUp, ExactSelection selection)
 {
     ChangedEnds changes = cutUp;
@@ -613,6 +616,7 @@ void DocumentBox::onContentsChanged()
     m_freshEdit = false;
     if (m_ownEdit)
         return;
+    m_overlong = false;
     {
         const ScopedFlag own(m_ownEdit);
         fitTouched(true);
