@@ -736,25 +736,21 @@ bool DocumentBox::removeBreakByKey(const QKeyEvent& event)
         return false;
     int to = from + 1;
     // A soft break stands for no character: the key takes the character beyond
-    // it, as at the edge of any wrapped line, unless that side is empty.
+    // it too, as at the edge of any wrapped line, and the paragraphs it joined
+    // are laid out again.
     const QTextBlock before = document()->findBlock(from);
     const QTextBlock after = before.next();
     const QTextDocument& doc = *document();
     if ((*m_paragraphs)[after.blockNumber()].breakBefore == BreakKind::Soft) {
-        if (backspace && from > before.position()) {
-            to = from;
+        if (backspace && from > before.position())
             from -= from - before.position() >= 2 && doc.characterAt(from - 1).isLowSurrogate()
                     && doc.characterAt(from - 2).isHighSurrogate()
                 ? 2
                 : 1;
-        } else if (!backspace && after.length() > 1) {
-            from = after.position();
-            to = from
-                + (doc.characterAt(from).isHighSurrogate()
-                            && doc.characterAt(from + 1).isLowSurrogate()
-                        ? 2
-                        : 1);
-        }
+        else if (!backspace && after.length() > 1)
+            to += doc.characterAt(to).isHighSurrogate() && doc.characterAt(to + 1).isLowSurrogate()
+                ? 2
+                : 1;
     }
     replaceRange(from, to, {});
     return true;

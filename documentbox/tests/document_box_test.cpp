@@ -1158,7 +1158,7 @@ TEST_F(ShownBoxTest, typingOnIntoAFullLineKeepsEveryParagraphShort)
 }
 
 // A soft break stands for no character: Backspace and Delete beside one take
-// the character on its other side, as at the edge of any wrapped line.
+// the character beyond it, as at the edge of any wrapped line.
 TEST_F(ShownBoxTest, backspaceAndDeleteAtASoftBreakTakeTheCharacterBeyondIt)
 {
     const std::u32string text = std::u32string(kSoftBreakLength, U'x') + U"yz";
@@ -1166,14 +1166,19 @@ TEST_F(ShownBoxTest, backspaceAndDeleteAtASoftBreakTakeTheCharacterBeyondIt)
     ASSERT_EQ(box.document()->blockCount(), 2);
     box.setTextCursor(QTextCursor(box.document()->findBlockByNumber(1)));
     QTest::keyClick(&box, Qt::Key_Backspace);
-    EXPECT_SAME_TEXT(box.exactText(), std::u32string(kSoftBreakLength - 1, U'x') + U"yz",
-        "Backspace after a soft break");
+    const std::u32string once = std::u32string(kSoftBreakLength - 1, U'x') + U"yz";
+    EXPECT_SAME_TEXT(box.exactText(), once, "Backspace after a soft break");
+    EXPECT_SAME_TEXT(shownText(box), once, "Backspace after a soft break");
+    EXPECT_LE(longestParagraph(box), kSoftBreakLength);
+    ASSERT_EQ(box.document()->blockCount(), 2);
     QTextCursor lineEnd(box.document()->begin());
     lineEnd.movePosition(QTextCursor::EndOfBlock);
     box.setTextCursor(lineEnd);
+    const auto at = static_cast<std::size_t>(box.exactSelection().start);
     QTest::keyClick(&box, Qt::Key_Delete);
-    EXPECT_SAME_TEXT(box.exactText(), std::u32string(kSoftBreakLength - 1, U'x') + U"z",
-        "Delete before a soft break");
+    const std::u32string twice = std::u32string(once).erase(at, 1);
+    EXPECT_SAME_TEXT(box.exactText(), twice, "Delete before a soft break");
+    EXPECT_SAME_TEXT(shownText(box), twice, "Delete before a soft break");
     box.undoStep();
     box.undoStep();
     EXPECT_SAME_TEXT(box.exactText(), text, "two undos");
