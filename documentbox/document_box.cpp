@@ -869,7 +869,8 @@ void DocumentBox::replaceRange(int from, int to, std::u32string_view text)
     after.setPosition(to);
     {
         const ScopedFlag own(m_ownEdit);
-        QTextCursor cursor(document());
+        // Undo puts the caret back where this cursor stands as the edit begins.
+        QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
         takeChange({.from = exactPosition(from),
             .to = exactPosition(to),

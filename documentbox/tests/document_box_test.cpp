@@ -864,6 +864,37 @@ TEST_F(ShownBoxTest, backspaceAndDeleteOfTheBreakAfterAnEmptyLineTakeThatBreak)
     }
 }
 
+// The box's own edits, taken back, leave the caret where it stood before them, as
+// typing does; the view does not jump to the start of the text.
+TEST(DocumentBoxTest, undoPutsTheCaretBackWhereTheEditWasMade)
+{
+    struct Row {
+        const char* name;
+        ExactSelection caret;
+        std::function<void(DocumentBox&)> edit;
+    };
+    const Row rows[] = {
+        {"paste", {14, 0},
+            [](DocumentBox& b) {
+                QApplication::clipboard()->setText(QStringLiteral("pasted\nlines"));
+                QTest::keySequence(&b, QKeySequence::Paste);
+            }},
+        {"Enter", {14, 0}, [](DocumentBox& b) { QTest::keyClick(&b, Qt::Key_Return); }},
+        {"Backspace at a line's start", {10, 0},
+            [](DocumentBox& b) { QTest::keyClick(&b, Qt::Key_Backspace); }},
+        {"typing", {14, 0}, [](DocumentBox& b) { QTest::keyClicks(&b, QStringLiteral("abc")); }},
+    };
+    DocumentBox box;
+    for (const Row& row : rows) {
+        box.loadExactText(U"line one\r\nline two\r\nline three");
+        box.setExactSelection(row.caret);
+        row.edit(box);
+        box.undoStep();
+        EXPECT_EQ(box.exactSelection(), row.caret)
+            << row.name << ": the caret at " << box.exactSelection().start;
+    }
+}
+
 // Every selection of a few short texts with mixed breaks, cut and taken back:
 // the text and the clipboard together must be the original, cut where it was
 // selected.
