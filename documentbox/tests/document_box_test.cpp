@@ -1003,19 +1003,32 @@ TEST(DocumentBoxTest, aRemovalThatSplitsASurrogatePairLeavesTheReplacementCharac
 
 // A line break that Qt inserts itself, not through the box, gives its new
 // paragraph the format of the one it splits; the box reads the break the widget
-// then shows, and undo takes it back.
+// then shows, a CR LF where that format names none (the first paragraph's), and
+// undo takes it back.
 TEST(DocumentBoxTest, aLineBreakThatQtInsertsItselfIsReadAsTheWidgetShowsIt)
 {
-    DocumentBox box;
-    box.setExactText(U"a\rbc\r\nd");
-    QTextCursor cursor(box.document());
-    cursor.setPosition(3); // between b and c
-    cursor.insertText(QStringLiteral("p\nq"));
-    EXPECT_EQ(box.exactText(), U"a\rbp\rqc\r\nd");
-    EXPECT_EQ(shownText(box), box.exactText());
-    box.undoStep();
-    EXPECT_EQ(box.exactText(), U"a\rbc\r\nd");
-    EXPECT_EQ(shownText(box), box.exactText());
+    struct Row {
+        const char* name;
+        std::u32string text;
+        int at; // in the widget
+        std::u32string edited;
+    };
+    const Row rows[] = {
+        {"after a lone CR", U"a\rbc\r\nd", 3, U"a\rbp\rqc\r\nd"},
+        {"in the first paragraph", U"bc\nd", 1, U"bp\r\nqc\nd"},
+    };
+    for (const Row& row : rows) {
+        DocumentBox box;
+        box.setExactText(row.text);
+        QTextCursor cursor(box.document());
+        cursor.setPosition(row.at);
+        cursor.insertText(QStringLiteral("p\nq"));
+        EXPECT_EQ(box.exactText(), row.edited) << row.name;
+        EXPECT_EQ(shownText(box), box.exactText()) << row.name;
+        box.undoStep();
+        EXPECT_EQ(box.exactText(), row.text) << row.name;
+        EXPECT_EQ(shownText(box), box.exactText()) << row.name;
+    }
 }
 
 // Runs edits through the window buffer as a cut-up does and shows them.
