@@ -2,12 +2,13 @@
 // characters, and holds them as the text that cut-ups work on.
 //
 // Positions in the exact text count code points. Every line break (CR LF, a lone
-// CR, a lone LF, ...) shows as a paragraph break and keeps its kind; a very long
-// line shows as several paragraphs joined by soft breaks, which stand for no
-// character. Line breaks that the user types or pastes are CR LF; copy and cut
-// take the selection's exact characters; a paste or a drop keeps every character
-// of its text. While a cut-up runs on the exact text (box_edit_buffer.h) the box
-// shows the text as it was and takes no other change.
+// CR, a lone LF, ...) shows as a paragraph break and keeps its kind, one position
+// of the widget for the code points of its kind; a very long line shows as
+// several paragraphs joined by soft breaks, which stand for none. Line breaks
+// that the user types or pastes are CR LF; copy and cut take the selection's
+// exact characters; a paste or a drop keeps every character of its text. While a
+// cut-up runs on the exact text (box_edit_buffer.h) the box shows the text as it
+// was and takes no other change.
 #pragma once
 
 #include "engine/memory_edit_buffer.h"
