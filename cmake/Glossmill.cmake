@@ -45,40 +45,79 @@ function(glossmill_target_defaults target)
     endif()
 endfunction()
 
-# glossmill_add_library(name HEADERS ... PRIVATE_HEADERS ... SOURCES ... LIBS ...)
+# glossmill_add_library(name HEADERS ... [PRIVATE_HEADERS ...] SOURCES ... LIBS ...
+#                       [PRIVATE_OF lib])
 #
 # A library's headers are reached as "<folder>/<header>", the folder being the
 # library's place in the source tree ("engine/cut_up.h", "engine/testing/...").
 # They are linked into build/include/<name>/<folder>/, and that folder is the only
 # include path the library hands on: a header compiles only where its library is
 # linked, so no layer can include from a layer above it. PRIVATE_HEADERS are
-# reached the same way, from build/include/<name>.private/, by the library's own
-# sources and by its own tests alone (glossmill_add_test(... INTERNALS_OF name)).
+# reached the same way from build/include-private/<name>/, a path that only the
+# library's own sources, its test-support library (PRIVATE_OF lib) and its tests
+# (glossmill_add_test ... PRIVATE_OF lib) have; the test <name>_private_headers
+# checks that they stay out of reach of whoever links the library.
 function(glossmill_add_library name)
-    cmake_parse_arguments(ARG "" "" "HEADERS;PRIVATE_HEADERS;SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PRIVATE_OF" "HEADERS;PRIVATE_HEADERS;SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_HEADERS} ${ARG_PRIVATE_HEADERS} ${ARG_SOURCES})
 
     file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-    foreach(kind IN ITEMS "" ".private")
-        set(include_root "${PROJECT_BINARY_DIR}/include/${name}${kind}")
-        file(REMOVE_RECURSE "${include_root}")
-        file(MAKE_DIRECTORY "${include_root}/${folder}")
-    endforeach()
     set(include_root "${PROJECT_BINARY_DIR}/include/${name}")
-    foreach(header IN LISTS ARG_HEADERS)
-        file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}"
-            "${include_root}/${folder}/${header}" SYMBOLIC)
-    endforeach()
-    foreach(header IN LISTS ARG_PRIVATE_HEADERS)
-        file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}"
-            "${include_root}.private/${folder}/${header}" SYMBOLIC)
-    endforeach()
-
+    glossmill_link_headers("${include_root}" "${folder}" ${ARG_HEADERS})
     target_include_directories(${name} PUBLIC "${include_root}")
-    target_include_directories(${name} PRIVATE "${include_root}.private")
+    if(ARG_PRIVATE_HEADERS)
+        set(private_root "${PROJECT_BINARY_DIR}/include-private/${name}")
+        glossmill_link_headers("${private_root}" "${folder}" ${ARG_PRIVATE_HEADERS})
+        target_include_directories(${name} PRIVATE "${private_root}")
+        set_target_properties(${name} PROPERTIES GLOSSMILL_PRIVATE_INCLUDE "${private_root}")
+        glossmill_add_private_headers_test(${name} "${folder}" ${ARG_PRIVATE_HEADERS})
+    endif()
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    glossmill_reach_private_headers(${name} ${ARG_PRIVATE_OF})
     glossmill_target_defaults(${name})
     glossmill_moc_if_qt(${name} "${ARG_LIBS}")
+endfunction()
+
+# Links each header into root/folder/, where "<folder>/<header>" finds it.
+function(glossmill_link_headers root folder)
+    file(REMOVE_RECURSE "${root}")
+    file(MAKE_DIRECTORY "${root}/${folder}")
+    foreach(header IN LISTS ARGN)
+        file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${header}"
+            "${root}/${folder}/${header}" SYMBOLIC)
+    endforeach()
+endfunction()
+
+# glossmill_reach_private_headers(target [lib]): target may include lib's private
+# headers.
+function(glossmill_reach_private_headers target)
+    foreach(lib IN LISTS ARGN)
+        get_target_property(private_root ${lib} GLOSSMILL_PRIVATE_INCLUDE)
+        if(NOT private_root)
+            message(FATAL_ERROR "${target}: ${lib} has no private headers")
+        endif()
+        target_include_directories(${target} PRIVATE "${private_root}")
+    endforeach()
+endfunction()
+
+# A test that compiles an include of each private header with the include path
+# that the library hands on, and passes when none of them is found.
+function(glossmill_add_private_headers_test name folder)
+    if(NOT GLOSSMILL_BUILD_TESTS)
+        return()
+    endif()
+    set(probe "${CMAKE_CURRENT_BINARY_DIR}/${name}_private_headers.cpp")
+    set(includes "")
+    foreach(header IN LISTS ARGN)
+        string(APPEND includes "#if __has_include(\"${folder}/${header}\")\n"
+            "#error ${folder}/${header} is reachable from above\n#endif\n")
+    endforeach()
+    file(WRITE "${probe}" "${includes}")
+    set(roots "$<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>")
+    add_test(NAME ${name}_private_headers
+        COMMAND ${CMAKE_CXX_COMPILER} -fsyntax-only "$<$<BOOL:${roots}>:-I$<JOIN:${roots},;-I>>"
+            "${probe}"
+        COMMAND_EXPAND_LISTS)
 endfunction()
 
 # glossmill_add_program(name SOURCES ... LIBS ...): an executable in build/bin.
@@ -91,19 +130,16 @@ function(glossmill_add_program name)
     glossmill_moc_if_qt(${name} "${ARG_LIBS}")
 endfunction()
 
-# glossmill_add_test(name SOURCES ... LIBS ... [INTERNALS_OF library...]): a
-# GoogleTest program run by CTest; INTERNALS_OF lets it include the private
-# headers of the library it tests. Window tests run headless on Qt's offscreen
-# platform.
+# glossmill_add_test(name SOURCES ... LIBS ... [PRIVATE_OF lib]): a GoogleTest
+# program run by CTest; PRIVATE_OF lets it include lib's private headers. Window
+# tests run headless on Qt's offscreen platform.
 function(glossmill_add_test name)
     if(NOT GLOSSMILL_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INTERNALS_OF" ${ARGN})
+    cmake_parse_arguments(ARG "" "PRIVATE_OF" "SOURCES;LIBS" ${ARGN})
     glossmill_add_test_program(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
-    foreach(library IN LISTS ARG_INTERNALS_OF)
-        target_include_directories(${name} PRIVATE "${PROJECT_BINARY_DIR}/include/${library}.private")
-    endforeach()
+    glossmill_reach_private_headers(${name} ${ARG_PRIVATE_OF})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"

@@ -1,5 +1,6 @@
 #include "documentbox/box_edit_buffer.h"
 
+#include "documentbox/changed_ends.h"
 #include "documentbox/document_box.h"
 #include "documentbox/system_clipboard.h"
 #include "engine/memory_edit_buffer.h"
@@ -19,7 +20,7 @@ BoxEditBuffer::BoxEditBuffer(DocumentBox& box, StepCheck goOn)
     : m_box(box)
     , m_text(box.m_exact)
     , m_goOn(std::move(goOn))
-    , m_changes(box.m_exact.length())
+    , m_changes(std::make_unique<ChangedEnds>(box.m_exact.length()))
 {
     m_box.fenceForCutUp(true);
 }
@@ -116,20 +117,20 @@ MemoryEditBuffer& BoxEditBuffer::selected() const
 
 void BoxEditBuffer::noteChange(std::int32_t at, std::int32_t removed, std::int32_t inserted)
 {
-    const ChangedEnds before = m_changes;
-    m_changes.replace(at, removed, inserted);
+    const ChangedEnds before = *m_changes;
+    m_changes->replace(at, removed, inserted);
     // Mostly the edit stays within what is kept already.
     if (!before.whole()
-        && (m_changes.whole()
-            || m_changes.start().before > static_cast<std::int32_t>(m_originalStart.size())
-            || m_changes.end().before > m_keptEndLength))
+        && (m_changes->whole()
+            || m_changes->start().before > static_cast<std::int32_t>(m_originalStart.size())
+            || m_changes->end().before > m_keptEndLength))
         keepOriginal(before);
 }
 
 void BoxEditBuffer::noteWholeChange(std::int32_t length)
 {
-    const ChangedEnds before = m_changes;
-    m_changes.replaceAll(length);
+    const ChangedEnds before = *m_changes;
+    m_changes->replaceAll(length);
     if (!before.whole())
         keepOriginal(before);
 }
@@ -149,19 +150,19 @@ void BoxEditBuffer::keepOriginal(const ChangedEnds& before)
     auto original
         = [&](std::int32_t from, std::int32_t to) { return m_text.text(from + shift, to - from); };
     const auto keptStart = static_cast<std::int32_t>(m_originalStart.size());
-    if (m_changes.whole()) {
+    if (m_changes->whole()) {
         if (lengthBefore - m_keptEndLength > keptStart)
             m_originalStart += original(keptStart, lengthBefore - m_keptEndLength);
         return;
     }
-    if (m_changes.start().before > keptStart) {
+    if (m_changes->start().before > keptStart) {
         const std::int32_t to
-            = std::min(middleTo, std::max(m_changes.start().before, 2 * keptStart));
+            = std::min(middleTo, std::max(m_changes->start().before, 2 * keptStart));
         m_originalStart += original(keptStart, to);
     }
-    if (m_changes.end().before > m_keptEndLength) {
+    if (m_changes->end().before > m_keptEndLength) {
         const std::int32_t from = std::max(
-            middleFrom, lengthBefore - std::max(m_changes.end().before, 2 * m_keptEndLength));
+            middleFrom, lengthBefore - std::max(m_changes->end().before, 2 * m_keptEndLength));
         m_originalEnd.push_back(original(from, lengthBefore - m_keptEndLength));
         m_keptEndLength = lengthBefore - from;
     }
@@ -182,7 +183,7 @@ void BoxEditBuffer::checkStep() const
 void BoxEditBuffer::commit()
 {
     const ExactSelection selection {m_text.selectionStart(), m_text.selectionLength()};
-    const ChangedEnds changes = m_changes;
+    const ChangedEnds changes = *m_changes;
     finish();
     if (changes.changed())
         m_box.showCutUp(changes, selection);
@@ -196,14 +197,14 @@ void BoxEditBuffer::revert()
     std::u32string keptEnd;
     for (auto piece = m_originalEnd.rbegin(); piece != m_originalEnd.rend(); ++piece)
         keptEnd += *piece;
-    const std::int32_t lengthBefore = m_changes.lengthBefore();
-    if (m_changes.whole()) {
+    const std::int32_t lengthBefore = m_changes->lengthBefore();
+    if (m_changes->whole()) {
         const auto overlap
             = m_originalStart.size() - static_cast<std::size_t>(lengthBefore - m_keptEndLength);
         m_text.setText(m_originalStart + keptEnd.substr(overlap));
-    } else if (m_changes.changed()) {
-        const ChangedEnds::Range start = m_changes.start();
-        const ChangedEnds::Range end = m_changes.end();
+    } else if (m_changes->changed()) {
+        const ChangedEnds::Range start = m_changes->start();
+        const ChangedEnds::Range end = m_changes->end();
         m_text.setSelectionStart(m_text.length() - end.after);
         m_text.setSelectionLength(end.after);
         m_text.replaceSelection(std::u32string_view(keptEnd).substr(
@@ -214,12 +215,13 @@ void BoxEditBuffer::revert()
             std::u32string_view(m_originalStart).substr(0, static_cast<std::size_t>(start.before)));
     }
     finish();
+    m_box.checkInvariants();
 }
 
 void BoxEditBuffer::finish()
 {
     m_finished = true;
-    m_changes = ChangedEnds(m_text.length());
+    *m_changes = ChangedEnds(m_text.length());
     std::u32string().swap(m_originalStart);
     std::vector<std::u32string>().swap(m_originalEnd);
     m_keptEndLength = 0;

@@ -1,24 +1,16 @@
-// The EditBuffer and ScratchClipboard that a cut-up in the main window works on.
+// The EditBuffer and ScratchClipboard that a cut-up works on in the document box.
 //
-// BoxEditBuffer lets the cut-up work on the document box's own exact text, at
-// memory speed and without copying it, and notes which ranges at the two ends of
-// the text the cut-up changed, with what they held before; commit() then has the
-// box show just those ranges, as one step for undo, and revert() puts back what
-// they held, as if the cut-up had never run. Until one of the two the box's
-// widget still shows the text as it was, so the box takes no other change (the
-// fence goes up when the buffer is made).
-//
-// BoxClipboard carries the chunk in transit in a slot of its own: another
-// program writing to the system clipboard during a cut-up cannot reach the
-// document, and clipboard histories do not fill with chunks. After a cut-up that
-// ran a pass the system clipboard is empty.
+// BoxEditBuffer works on the box's exact text itself. Until commit() shows what
+// the cut-up changed, as one undo step, or revert() puts the text back as it was,
+// the box's widget shows the text as it was and the box takes no other change.
+// After a cut-up that ran a pass, BoxClipboard leaves the system clipboard empty.
 #pragma once
 
-#include "documentbox/changed_ends.h"
 #include "engine/edit_buffer.h"
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +18,7 @@ class QClipboard;
 
 namespace glossmill {
 
+class ChangedEnds;
 class DocumentBox;
 class MemoryEditBuffer;
 
@@ -40,6 +33,10 @@ public:
     const char* what() const noexcept override { return "cut-up stopped"; }
 };
 
+// Works at memory speed and copies nothing of the text: it notes which ranges at
+// the two ends of the text the cut-up changed, with what they held before, so
+// that the box shows just those ranges and revert() puts back just what they
+// held. The fence goes up when the buffer is made.
 class BoxEditBuffer final : public EditBuffer {
 public:
     explicit BoxEditBuffer(DocumentBox& box, StepCheck goOn = {});
@@ -80,7 +77,7 @@ private:
     DocumentBox& m_box;
     MemoryEditBuffer& m_text;
     StepCheck m_goOn;
-    ChangedEnds m_changes;
+    std::unique_ptr<ChangedEnds> m_changes;
     // The original text at the two ends, at least as far as the changed ranges
     // reach: its start, and its last m_keptEndLength code points in pieces,
     // each of which came before the pieces kept earlier. Once the whole text
@@ -93,6 +90,9 @@ private:
     bool m_finished = false;
 };
 
+// Carries the chunk in transit in a slot of its own: another program writing to
+// the system clipboard during a cut-up cannot reach the document, and clipboard
+// histories do not fill with chunks.
 class BoxClipboard final : public ScratchClipboard {
 public:
     explicit BoxClipboard(QClipboard& system);

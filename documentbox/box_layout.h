@@ -1,13 +1,5 @@
-// The document box's paragraph layout.
-//
-// It is the text widget's own plain-text layout, except that it lays out the
-// paragraphs that blockBoundingRect() finds not yet laid out itself, without the
-// widget's bookkeeping of its widest paragraph. Whenever the widest paragraph
-// gets narrower, that bookkeeping walks every paragraph of the text and gives
-// each one a QTextLayout: a cut-up at the start of a long text causes it at
-// nearly every click, and for 10,000,000 characters it costs milliseconds and
-// tens of megabytes. The box wraps at its width and never scrolls sideways, so
-// the widest paragraph is of no use to it.
+// The document box's paragraph layout: the text widget's own plain-text layout,
+// without its bookkeeping of the widest paragraph.
 #pragma once
 
 #include <QPlainTextDocumentLayout>
@@ -16,6 +8,13 @@ class QWidget;
 
 namespace glossmill {
 
+// It lays out the paragraphs that blockBoundingRect() finds not yet laid out
+// itself. Whenever the widest paragraph gets narrower, the widget's bookkeeping
+// walks every paragraph of the text and gives each one a QTextLayout: a cut-up
+// at the start of a long text causes it at nearly every click, and for
+// 10,000,000 characters it costs milliseconds and tens of megabytes. The box
+// wraps at its width and never scrolls sideways, so the widest paragraph is of
+// no use to it.
 class BoxLayout final : public QPlainTextDocumentLayout {
     Q_OBJECT
 public:

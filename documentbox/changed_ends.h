@@ -1,6 +1,6 @@
 // What a run of edits changed in a text, as two ranges: one at its start and one
 // at its end, with the text between them unchanged, only shifted. A cut-up edits
-// only near the two ends of the text, so the window can show its result by
+// only near the two ends of the text, so the document box can show its result by
 // replacing just these two ranges. When the two meet, the whole text is one
 // changed range, the start range.
 #pragma once

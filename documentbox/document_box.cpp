@@ -1,8 +1,11 @@
 #include "documentbox/document_box.h"
 
+#include "documentbox/box_invariants.h"
 #include "documentbox/box_layout.h"
 #include "documentbox/box_text.h"
+#include "documentbox/break_kind.h"
 #include "documentbox/changed_ends.h"
+#include "documentbox/paragraph_index.h"
 #include "textfiles/text_codec.h"
 
 #include <QAbstractUndoItem>
@@ -119,10 +122,68 @@ private:
     Side m_side;
 };
 
+// Above this length the box's check of itself after each edit (in debug builds)
+// compares only the lengths and counts of its records.
+constexpr std::int32_t kSelfCheckLength = 1 << 18;
+
 } // namespace
+
+// How the exact text, the paragraph table and the widget are kept in step.
+//
+// The exact text is the one record of the characters. The table holds, for each
+// paragraph of the widget, its lengths and the kind of the break in front of it:
+// what the exact text lays out to (box_text.h), with soft breaks where edits left
+// them. The widget's paragraphs carry the same kinds in their formats. Every
+// change of the exact text goes through takeChange(), whatever made it:
+// - the box's own edits (loading, pasting, typed breaks, the two changed ranges
+//   of a cut-up) come with the widget's range that they replace, and
+//   takeChange() writes the text there, laid out;
+// - the user's edits, undo and redo come from the widget, which shows them
+//   already: onContentsChange() reads back the changed range and its paragraphs.
+// takeChange() notes the paragraphs it touched; fitTouched() then gives each the
+// format that names its break, and splits one that has grown longer than
+// kSoftBreakLength, within the edit's own undo step. Undo and redo bring back
+// states that fitted and are not fitted again; where a split cannot join the
+// edit's step (the widget records a keystroke outside any edit block),
+// undoStep() and redoStep() go on through the state in between.
+// checkInvariants() compares the three records after each edit in debug builds.
+
+// A change of the exact text: [from, to) of the text as it was gives way to text,
+// unless the exact text holds that already (a cut-up edits it directly). The box
+// writes it over the widget's [boxFrom, boxTo), unless the widget shows it
+// already, as shown says.
+struct DocumentBox::Change {
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    std::u32string_view text;
+    bool inExact = false;
+    int boxFrom = 0;
+    int boxTo = 0;
+    const ShownParagraphs* shown = nullptr;
+    bool fresh = true; // a new edit, not an undo or redo
+};
+
+// Paragraphs [first, last] of the table as it was, and what the widget shows in
+// their place, each whole.
+struct DocumentBox::ShownParagraphs {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    std::vector<Paragraph> paragraphs;
+};
+
+// Paragraphs [first, last] that a change left. Those the box laid out itself can
+// be too long only at the two ends, joined to the text around them; a change
+// that is no new edit is left as it is.
+struct DocumentBox::Touched {
+    std::int32_t first;
+    std::int32_t last;
+    bool laidOut;
+    bool fresh;
+};
 
 DocumentBox::DocumentBox(QWidget* parent)
     : QPlainTextEdit(parent)
+    , m_paragraphs(std::make_unique<ParagraphIndex>())
 {
     auto* doc = new QTextDocument(this);
     auto* layout = new BoxLayout(doc, *viewport());
@@ -140,8 +201,10 @@ DocumentBox::DocumentBox(QWidget* parent)
     connect(document(), &QTextDocument::undoCommandAdded, this, [this] { m_freshEdit = true; });
     // After the change has been taken in and laid out: the document may be
     // edited again from here.
-    connect(document(), &QTextDocument::contentsChanged, this, &DocumentBox::setFoundBreaks);
+    connect(document(), &QTextDocument::contentsChanged, this, &DocumentBox::onContentsChanged);
 }
+
+DocumentBox::~DocumentBox() = default;
 
 void DocumentBox::setExactText(std::u32string_view text)
 {
@@ -169,10 +232,11 @@ void DocumentBox::replaceWhole(std::u32string_view text)
         const ScopedFlag own(m_ownEdit);
         QTextCursor cursor(document());
         cursor.beginEditBlock();
-        replaceBoxRange(cursor, 0, boxLength(), text);
+        takeChange({.to = m_exact.length(), .text = text, .boxTo = boxLength()});
+        fitTouched(false);
         cursor.endEditBlock();
     }
-    m_exact.setText(text);
+    checkInvariants();
 }
 
 ExactSelection DocumentBox::exactSelection() const
@@ -202,10 +266,12 @@ void DocumentBox::undoStep()
 {
     if (!takesChanges())
         return;
+    const ScopedFlag undoing(m_undoing);
     m_insideCutUp = false;
-    undo();
-    while (m_insideCutUp && document()->isUndoAvailable())
+    do {
+        m_overlong = false;
         undo();
+    } while ((m_insideCutUp || m_overlong) && document()->isUndoAvailable());
     m_insideCutUp = false;
 }
 
@@ -213,49 +279,204 @@ void DocumentBox::redoStep()
 {
     if (!takesChanges())
         return;
+    const ScopedFlag undoing(m_undoing);
     m_insideCutUp = false;
-    redo();
-    while (m_insideCutUp && document()->isRedoAvailable())
+    do {
+        m_overlong = false;
         redo();
+    } while ((m_insideCutUp || m_overlong) && document()->isRedoAvailable());
     m_insideCutUp = false;
 }
 
-void DocumentBox::showCutUp(ChangedEnds changes, ExactSelection selection)
+void DocumentBox::takeChange(Change change)
 {
+    ShownParagraphs written;
+    if (!change.shown) {
+        written = showInWidget(change);
+        change.shown = &written;
+    }
+    const ShownParagraphs& shown = *change.shown;
+    const auto count = static_cast<std::int32_t>(shown.paragraphs.size());
+    m_paragraphs->replace(shown.first, shown.last - shown.first + 1, shown.paragraphs);
+    if (!change.inExact) {
+        if (change.from == 0 && change.to == m_exact.length()) {
+            m_exact.setText(change.text);
+        } else {
+            m_exact.setSelectionStart(change.from);
+            m_exact.setSelectionLength(change.to - change.from);
+            m_exact.replaceSelection(change.text);
+        }
+    }
+    m_touched.push_back({shown.first, shown.first + count - 1, &shown == &written, change.fresh});
+}
+
+// Replaces the widget's range by the change's text, laid out; returns the
+// paragraphs that then stand where the range's paragraphs stood.
+DocumentBox::ShownParagraphs DocumentBox::showInWidget(const Change& change)
+{
+    const QTextBlock firstBlock = document()->findBlock(change.boxFrom);
+    const QTextBlock lastBlock = document()->findBlock(change.boxTo);
+    const std::int32_t first = firstBlock.blockNumber();
+    const std::int32_t last = lastBlock.blockNumber();
+    const int headBox = change.boxFrom - firstBlock.position();
+    const int tailStart = change.boxTo - lastBlock.position();
+    const std::int32_t headExact = exactOffset(firstBlock, headBox);
+    const std::int32_t tailExact
+        = (*m_paragraphs)[last].exactLength - exactOffset(lastBlock, tailStart);
+    const int tailBox = (*m_paragraphs)[last].boxLength - tailStart;
+    const BreakKind kindBefore = (*m_paragraphs)[first].breakBefore;
+    BoxLines lines = layOutForBox(change.text);
+
+    QTextCursor cursor(document());
+    cursor.setPosition(change.boxFrom);
+    cursor.setPosition(change.boxTo, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    // Removing from a paragraph's first position across a break leaves the
+    // format, and so the break, of the paragraph where the range ended.
+    if (headBox == 0 && last > first && first > 0)
+        cursor.setBlockFormat(formatWithBreak(kindBefore));
+    insertLines(cursor, lines);
+
+    lines.paragraphs.front().breakBefore = kindBefore;
+    lines.paragraphs.front().boxLength += headBox;
+    lines.paragraphs.front().exactLength += headExact;
+    lines.paragraphs.back().boxLength += tailBox;
+    lines.paragraphs.back().exactLength += tailExact;
+    return {first, last, std::move(lines.paragraphs)};
+}
+
+// Makes the widget's paragraphs that the changes since the last call touched fit
+// the exact text (see the top of this file). Within an edit block of the box, or
+// else joined to the step of the edit that the widget has just taken.
+void DocumentBox::fitTouched(bool joinPreviousStep)
+{
+    std::vector<Touched> touched = std::exchange(m_touched, {});
+    // From the end, so that splitting a paragraph leaves the numbers before it.
+    std::sort(touched.begin(), touched.end(),
+        [](const Touched& a, const Touched& b) { return a.first > b.first; });
+    const ParagraphIndex& table = *m_paragraphs;
+    QTextCursor cursor(document());
+    bool editing = false;
+    auto edit = [&]() -> QTextCursor& {
+        if (!editing && joinPreviousStep)
+            cursor.joinPreviousEditBlock();
+        editing = true;
+        return cursor;
+    };
+    for (const Touched& t : touched) {
+        if (!t.fresh) {
+            for (std::int32_t p = t.first; p <= t.last; ++p)
+                m_overlong = m_overlong || table[p].exactLength > kSoftBreakLength;
+            continue;
+        }
+        if (!t.laidOut && t.last > 0) {
+            const std::int32_t from = std::max(t.first, 1);
+            QTextBlock block = document()->findBlockByNumber(from);
+            for (std::int32_t p = from; p <= t.last; ++p, block = block.next()) {
+                if (!carriesBreak(block, table[p].breakBefore)) {
+                    edit().setPosition(block.position());
+                    cursor.setBlockFormat(formatWithBreak(table[p].breakBefore));
+                }
+            }
+        }
+        // Text that the box laid out itself can be too long only at its two
+        // ends, joined to the text around it.
+        for (std::int32_t p = t.last; p >= t.first;
+             p = t.laidOut && p > t.first ? t.first : p - 1) {
+            if (table[p].exactLength > kSoftBreakLength)
+                splitLongParagraph(edit(), p);
+        }
+    }
+    if (editing && joinPreviousStep)
+        cursor.endEditBlock();
+}
+
+// Lays the paragraph out again, with the next one when a soft break joins them,
+// so that none is longer than kSoftBreakLength. In the widget only the soft
+// breaks move; every character stays where it is.
+void DocumentBox::splitLongParagraph(QTextCursor& cursor, std::int32_t paragraph)
+{
+    const ParagraphIndex& table = *m_paragraphs;
+    const Paragraph& long_ = table[paragraph];
+    const bool withNext
+        = paragraph + 1 < table.count() && table[paragraph + 1].breakBefore == BreakKind::Soft;
+    const std::int32_t length
+        = long_.exactLength + (withNext ? table[paragraph + 1].exactLength : 0);
+    BoxLines lines = layOutForBox(m_exact.text(table.exactStart(paragraph), length));
+    lines.paragraphs.front().breakBefore = long_.breakBefore;
+
+    const int start = document()->findBlockByNumber(paragraph).position();
+    if (withNext) {
+        cursor.setPosition(start + long_.boxLength);
+        cursor.deleteChar();
+    }
+    int at = start;
+    for (std::size_t i = 1; i < lines.paragraphs.size(); ++i) {
+        at += lines.paragraphs[i - 1].boxLength;
+        cursor.setPosition(at++);
+        cursor.insertBlock(formatWithBreak(BreakKind::Soft));
+    }
+    m_paragraphs->replace(paragraph, withNext ? 2 : 1, lines.paragraphs);
+}
+
+void DocumentBox::checkInvariants() const
+{
+#ifndef NDEBUG
+    const std::string broken = m_exact.length() <= kSelfCheckLength
+        ? BoxInvariants::broken(*this)
+        : BoxInvariants::brokenCounts(*this);
+    if (!broken.empty())
+        qFatal("DocumentBox: %s", broken.c_str());
+#endif
+}
+
+// The widget takes only the two changed ranges at the ends of its text, each in
+// an edit block of its own; marks around them let undoStep() and redoStep() take
+// the two as one step.
+void DocumentBox::showCutUp(const ChangedEnds& cutUp, ExactSelection selection)
+{
+    ChangedEnds changes = cutUp;
     if (changes.changed()) {
         widenAtBreaks(changes);
-        // The end first: the start range's positions stay as they were.
-        struct Change {
-            std::int32_t oldFrom; // in the text as the widget shows it
-            std::int32_t oldTo;
-            std::int32_t newFrom; // in the exact text
-            std::int32_t newLength;
+        // The start first: the end range is then found in the paragraphs as they
+        // are, at the positions it has in the exact text now.
+        struct Range {
+            std::int32_t from;
+            std::int32_t removed;
+            std::int32_t inserted;
         };
-        std::vector<Change> ranges;
-        const std::int32_t oldLength = changes.lengthBefore();
-        const ChangedEnds::Range end = changes.end();
-        if (end.before > 0 || end.after > 0)
-            ranges.push_back(
-                {oldLength - end.before, oldLength, m_exact.length() - end.after, end.after});
+        std::vector<Range> ranges;
         const ChangedEnds::Range start = changes.start();
-        if (start.before > 0 || start.after > 0 || ranges.empty())
-            ranges.push_back({0, start.before, 0, start.after});
+        const ChangedEnds::Range end = changes.end();
+        const bool endChanged = end.before > 0 || end.after > 0;
+        if (start.before > 0 || start.after > 0 || !endChanged)
+            ranges.push_back({0, start.before, start.after});
+        if (endChanged)
+            ranges.push_back({m_exact.length() - end.after, end.before, end.after});
 
         const ScopedFlag own(m_ownEdit);
         QTextCursor cursor(document());
         for (std::size_t i = 0; i < ranges.size(); ++i) {
-            const Change& range = ranges[i];
-            const int from = boxPosition(range.oldFrom);
-            const int to = boxPosition(range.oldTo);
+            const Range& range = ranges[i];
+            const std::u32string text = m_exact.text(range.from, range.inserted);
+            const std::int32_t to = range.from + range.removed;
             cursor.beginEditBlock();
             if (i == 0)
                 document()->appendUndoItem(new CutUpMark(m_insideCutUp, CutUpMark::Opening));
-            replaceBoxRange(cursor, from, to, m_exact.text(range.newFrom, range.newLength));
-            if (i + 1 == ranges.size())
+            takeChange({.from = range.from,
+                .to = to,
+                .text = text,
+                .inExact = true,
+                .boxFrom = boxPosition(range.from),
+                .boxTo = boxPosition(to)});
+            if (i + 1 == ranges.size()) {
+                fitTouched(false);
                 document()->appendUndoItem(new CutUpMark(m_insideCutUp, CutUpMark::Closing));
+            }
             cursor.endEditBlock();
         }
     }
+    checkInvariants();
     setExactSelection(selection);
 }
 
@@ -269,47 +490,16 @@ void DocumentBox::widenAtBreaks(ChangedEnds& changes) const
             && exactAt(position) == U'\n';
     };
     for (int round = 0; round < 2 && !changes.whole(); ++round) {
-        if (joins(changes.start().after) || m_paragraphs.locate(changes.start().before).insideBreak)
+        if (joins(changes.start().after)
+            || m_paragraphs->locate(changes.start().before).insideBreak)
             changes.widenStart(1);
     }
     for (int round = 0; round < 2 && !changes.whole(); ++round) {
         const ChangedEnds::Range end = changes.end();
         if (joins(changes.length() - end.after)
-            || m_paragraphs.locate(changes.lengthBefore() - end.before).insideBreak)
+            || m_paragraphs->locate(changes.lengthBefore() - end.before).insideBreak)
             changes.widenEnd(1);
     }
-}
-
-void DocumentBox::replaceBoxRange(QTextCursor& cursor, int from, int to, std::u32string_view text)
-{
-    const QTextBlock firstBlock = document()->findBlock(from);
-    const QTextBlock lastBlock = document()->findBlock(to);
-    const std::int32_t first = firstBlock.blockNumber();
-    const std::int32_t last = lastBlock.blockNumber();
-    const int headBox = from - firstBlock.position();
-    const int tailStart = to - lastBlock.position();
-    const std::int32_t headExact = exactOffset(firstBlock, headBox);
-    const std::int32_t tailExact
-        = m_paragraphs[last].exactLength - exactOffset(lastBlock, tailStart);
-    const int tailBox = m_paragraphs[last].boxLength - tailStart;
-    const BreakKind kindBefore = m_paragraphs[first].breakBefore;
-    BoxLines lines = layOutForBox(text);
-
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    // Removing from a paragraph's first position across a break leaves the
-    // format, and so the break, of the paragraph where the range ended.
-    if (headBox == 0 && last > first && first > 0)
-        cursor.setBlockFormat(formatWithBreak(kindBefore));
-    insertLines(cursor, lines);
-
-    lines.paragraphs.front().breakBefore = kindBefore;
-    lines.paragraphs.front().boxLength += headBox;
-    lines.paragraphs.front().exactLength += headExact;
-    lines.paragraphs.back().boxLength += tailBox;
-    lines.paragraphs.back().exactLength += tailExact;
-    m_paragraphs.replace(first, last - first + 1, lines.paragraphs);
 }
 
 // Follows an edit of the user, an undo or a redo: the exact text and the
@@ -319,6 +509,7 @@ void DocumentBox::onContentsChange(int position, int removed, int added)
     const bool freshEdit = std::exchange(m_freshEdit, false);
     if (m_ownEdit)
         return;
+    Q_ASSERT_X(!m_fenced, "DocumentBox", "the widget changed while a cut-up runs on its text");
     const QTextDocument& doc = *document();
     // When the whole text changes, the widget counts the last paragraph's end too.
     if (const int over = position + added - boxLength(); over > 0) {
@@ -326,9 +517,11 @@ void DocumentBox::onContentsChange(int position, int removed, int added)
         removed -= over;
     }
     // An edit of the widget's own leaves the break in front of the changed range
-    // as it was (see the header). Undo and redo restore the formats with the
-    // text, and a drop, which removes where the drag began and inserts where it
-    // ends, sets them itself.
+    // as it was: when it removes text from a paragraph's first position across a
+    // break, the widget keeps the format, and so the break, of the paragraph
+    // where the removal ended. Undo and redo restore the formats with the text,
+    // and a drop, which removes where the drag began and inserts where it ends,
+    // sets them itself.
     const bool keepBreakInFront = freshEdit && !m_dropping;
     const int editAt = position;
     // A change that cuts through a surrogate pair changes the character on its
@@ -360,14 +553,14 @@ void DocumentBox::onContentsChange(int position, int removed, int added)
     std::int32_t lastNumber = firstNumber;
     std::int32_t lastStart = firstStart;
     int lastOffset = firstOffset + removed;
-    while (
-        lastOffset > m_paragraphs[lastNumber].boxLength && lastNumber + 1 < m_paragraphs.count()) {
-        lastOffset -= m_paragraphs[lastNumber].boxLength + 1;
-        lastStart += m_paragraphs[lastNumber].exactLength
-            + breakLength(m_paragraphs[lastNumber + 1].breakBefore);
+    while (lastOffset > (*m_paragraphs)[lastNumber].boxLength
+        && lastNumber + 1 < m_paragraphs->count()) {
+        lastOffset -= (*m_paragraphs)[lastNumber].boxLength + 1;
+        lastStart += (*m_paragraphs)[lastNumber].exactLength
+            + breakLength((*m_paragraphs)[lastNumber + 1].breakBefore);
         ++lastNumber;
     }
-    lastOffset = std::min(lastOffset, m_paragraphs[lastNumber].boxLength);
+    lastOffset = std::min(lastOffset, (*m_paragraphs)[lastNumber].boxLength);
     const std::int32_t to = lastStart + exactOffsetBefore(lastNumber, lastStart, lastOffset);
 
     // The changed range as it is now, read in one piece, and its paragraphs; the
@@ -401,39 +594,36 @@ void DocumentBox::onContentsChange(int position, int removed, int added)
             inserted += c.isSurrogate() ? char32_t {0xFFFD} : char32_t {c.unicode()};
         ++paragraph.exactLength;
     }
-    paragraph.exactLength += m_paragraphs[lastNumber].exactLength - (to - lastStart);
+    paragraph.exactLength += (*m_paragraphs)[lastNumber].exactLength - (to - lastStart);
     paragraphs.push_back(paragraph);
-    m_exact.setSelectionStart(from);
-    m_exact.setSelectionLength(to - from);
-    m_exact.replaceSelection(inserted);
-    m_paragraphs.replace(firstNumber, lastNumber - firstNumber + 1, paragraphs);
+    // A new edit, also one that the widget joined to the typing before it, which
+    // adds no step but leaves nothing to redo. Undo and redo come through
+    // undoStep() and redoStep().
+    const bool fresh = !m_undoing && (freshEdit || document()->availableRedoSteps() == 0);
+    const ShownParagraphs shown {firstNumber, lastNumber, std::move(paragraphs)};
+    takeChange({.from = from, .to = to, .text = inserted, .shown = &shown, .fresh = fresh});
 }
 
-BreakKind DocumentBox::breakInFrontOfChange(const QTextBlock& block)
+BreakKind DocumentBox::breakInFrontOfChange(const QTextBlock& block) const
 {
-    // The paragraphs up to the change have their old numbers still.
-    const std::int32_t number = block.blockNumber();
-    const BreakKind kind = m_paragraphs[number].breakBefore;
-    if (!carriesBreak(block, kind))
-        m_foundBreaks.push_back({number, kind});
-    return kind;
+    // The paragraphs up to the change have their old numbers still; fitTouched()
+    // sets the widget's format to match.
+    return (*m_paragraphs)[block.blockNumber()].breakBefore;
 }
 
-void DocumentBox::setFoundBreaks()
+void DocumentBox::onContentsChanged()
 {
     m_freshEdit = false;
-    if (m_foundBreaks.empty())
+    if (m_ownEdit)
         return;
-    const std::vector<FoundBreak> found = std::exchange(m_foundBreaks, {});
-    const ScopedFlag own(m_ownEdit);
-    QTextCursor cursor(document());
-    // Into the edit's own undo step, so that one undo restores every format.
-    cursor.joinPreviousEditBlock();
-    for (const FoundBreak& f : found) {
-        cursor.setPosition(document()->findBlockByNumber(f.paragraph).position());
-        cursor.setBlockFormat(formatWithBreak(f.kind));
+    m_overlong = false;
+    {
+        const ScopedFlag own(m_ownEdit);
+        fitTouched(true);
     }
-    cursor.endEditBlock();
+    // An undo or redo that came to a paragraph too long goes on (undoStep()).
+    if (!m_overlong)
+        checkInvariants();
 }
 
 std::int32_t DocumentBox::exactPosition(int box) const
@@ -444,29 +634,9 @@ std::int32_t DocumentBox::exactPosition(int box) const
 
 int DocumentBox::boxPosition(std::int32_t exact) const
 {
-    exact = std::clamp<std::int32_t>(exact, 0, m_paragraphs.exactLength());
+    exact = std::clamp<std::int32_t>(exact, 0, m_paragraphs->exactLength());
     const QTextDocument& doc = *document();
-    if (m_paragraphs.allInBmp()) {
-        const std::int32_t common = m_paragraphs.commonBreakLength();
-        if (common == 1)
-            return exact;
-        if (common == 2) {
-            // Paragraph k starts at exact position + k: take the last that starts
-            // at or before the position.
-            int low = 0;
-            int high = doc.blockCount() - 1;
-            while (low < high) {
-                const int middle = (low + high + 1) / 2;
-                if (doc.findBlockByNumber(middle).position() + middle <= exact)
-                    low = middle;
-                else
-                    high = middle - 1;
-            }
-            const QTextBlock block = doc.findBlockByNumber(low);
-            return std::min(exact - low, block.position() + block.length() - 1);
-        }
-    }
-    const ParagraphPlace place = m_paragraphs.locate(exact);
+    const ParagraphPlace place = m_paragraphs->locate(exact);
     const QTextBlock block = doc.findBlockByNumber(place.paragraph);
     if (place.insideBreak)
         return block.position() + block.length() - 1;
@@ -475,20 +645,13 @@ int DocumentBox::boxPosition(std::int32_t exact) const
 
 std::int32_t DocumentBox::exactStartOf(const QTextBlock& block) const
 {
-    if (m_paragraphs.allInBmp()) {
-        const std::int32_t common = m_paragraphs.commonBreakLength();
-        if (common == 1)
-            return block.position();
-        if (common == 2)
-            return block.position() + block.blockNumber();
-    }
-    return m_paragraphs.exactStart(block.blockNumber());
+    return m_paragraphs->exactStart(block.blockNumber());
 }
 
 // Code points in the first boxOffset units of the paragraph's text.
 std::int32_t DocumentBox::exactOffset(const QTextBlock& block, int boxOffset) const
 {
-    const Paragraph& paragraph = m_paragraphs[block.blockNumber()];
+    const Paragraph& paragraph = (*m_paragraphs)[block.blockNumber()];
     if (paragraph.boxLength == paragraph.exactLength)
         return boxOffset;
     const QString text = block.text();
@@ -500,7 +663,7 @@ std::int32_t DocumentBox::exactOffset(const QTextBlock& block, int boxOffset) co
 std::int32_t DocumentBox::exactOffsetBefore(
     std::int32_t paragraph, std::int32_t exactStart, int boxOffset) const
 {
-    const Paragraph& entry = m_paragraphs[paragraph];
+    const Paragraph& entry = (*m_paragraphs)[paragraph];
     if (entry.boxLength == entry.exactLength)
         return boxOffset;
     const std::u32string text = m_exact.text(exactStart, entry.exactLength);
@@ -512,7 +675,7 @@ std::int32_t DocumentBox::exactOffsetBefore(
 
 int DocumentBox::boxOffset(const QTextBlock& block, std::int32_t exactOffset) const
 {
-    const Paragraph& paragraph = m_paragraphs[block.blockNumber()];
+    const Paragraph& paragraph = (*m_paragraphs)[block.blockNumber()];
     if (paragraph.boxLength == paragraph.exactLength)
         return exactOffset;
     const QString text = block.text();
@@ -558,7 +721,7 @@ void DocumentBox::keyPressEvent(QKeyEvent* event)
 }
 
 // The widget records such a removal as a step outside any edit block, which
-// setFoundBreaks() could not join, so that undo would take two steps.
+// fitTouched() could not join, so that undo would take two steps.
 bool DocumentBox::removeBreakByKey(const QKeyEvent& event)
 {
     const QTextCursor cursor = textCursor();
@@ -571,7 +734,25 @@ bool DocumentBox::removeBreakByKey(const QKeyEvent& event)
         --from;
     else if (!event.matches(QKeySequence::Delete) || !cursor.atBlockEnd() || cursor.atEnd())
         return false;
-    replaceRange(from, from + 1, {});
+    int to = from + 1;
+    // A soft break stands for no character: the key takes the character beyond
+    // it too, as at the edge of any wrapped line, and the paragraphs it joined
+    // are laid out again.
+    const QTextBlock before = document()->findBlock(from);
+    const QTextBlock after = before.next();
+    const QTextDocument& doc = *document();
+    if ((*m_paragraphs)[after.blockNumber()].breakBefore == BreakKind::Soft) {
+        if (backspace && from > before.position())
+            from -= from - before.position() >= 2 && doc.characterAt(from - 1).isLowSurrogate()
+                    && doc.characterAt(from - 2).isHighSurrogate()
+                ? 2
+                : 1;
+        else if (!backspace && after.length() > 1)
+            to += doc.characterAt(to).isHighSurrogate() && doc.characterAt(to + 1).isLowSurrogate()
+                ? 2
+                : 1;
+    }
+    replaceRange(from, to, {});
     return true;
 }
 
@@ -639,7 +820,7 @@ void DocumentBox::dropEvent(QDropEvent* event)
     const QTextBlock first = document()->findBlock(start);
     if (event->source() == viewport() && event->dropAction() == Qt::MoveAction
         && dragged.hasSelection() && start > 0 && first.position() == start)
-        m_moved = MovedSelection {start, m_paragraphs[first.blockNumber()].breakBefore};
+        m_moved = MovedSelection {start, (*m_paragraphs)[first.blockNumber()].breakBefore};
     const ScopedFlag dropping(m_dropping);
     QPlainTextEdit::dropEvent(event);
     m_moved.reset();
@@ -683,19 +864,24 @@ void DocumentBox::insertWithWindowsBreaks(std::u32string_view raw)
 
 void DocumentBox::replaceRange(int from, int to, std::u32string_view text)
 {
-    const std::int32_t exactFrom = exactPosition(from);
-    const std::int32_t exactTo = exactPosition(to);
-    QTextCursor cursor(document());
+    // Ends up after the text, wherever fitting the paragraphs moves it.
+    QTextCursor after(document());
+    after.setPosition(to);
     {
         const ScopedFlag own(m_ownEdit);
+        // Undo puts the caret back where this cursor stands as the edit begins.
+        QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
-        replaceBoxRange(cursor, from, to, text);
+        takeChange({.from = exactPosition(from),
+            .to = exactPosition(to),
+            .text = text,
+            .boxFrom = from,
+            .boxTo = to});
+        fitTouched(false);
         cursor.endEditBlock();
     }
-    m_exact.setSelectionStart(exactFrom);
-    m_exact.setSelectionLength(exactTo - exactFrom);
-    m_exact.replaceSelection(text);
-    setTextCursor(cursor);
+    checkInvariants();
+    setTextCursor(after);
     ensureCursorVisible();
 }
 

@@ -1,43 +1,22 @@
 // The document text box: a plain-text editor that keeps the document's exact
 // characters, and holds them as the text that cut-ups work on.
 //
-// The text widget turns every line break into one paragraph break and would lose
-// the difference between CR LF, a lone CR and a lone LF (a cut between the CR and
-// the LF of a pair leaves both). So each paragraph keeps, in its block format,
-// the kind of the break in front of it (break_kind.h); undo and redo restore the
-// formats with the text. Very long lines are shown as several paragraphs joined
-// by soft breaks, which stand for no character.
-//
-// The box owns the exact text, as the engine's block buffer, and a table of its
-// paragraphs (paragraph_index.h); both always match the widget. The user's edits
-// and undo and redo reach them through the document's contentsChange signal and
-// are read back from the changed range only; the box's own edits (loading,
-// pasting, showing a cut-up) update them directly. A cut-up runs on the exact
-// text itself (box_edit_buffer.h); the box then replaces only the two changed
-// ranges at the ends of the widget's text, each in an edit block of its own, and
-// undoes and redoes the two as one step.
-//
-// When an edit of the widget's own (a key, input method text, Cut, a drop)
-// removes text from a paragraph's first position across a break, the widget
-// keeps the format, and so the break, of the paragraph where the removal ended.
-// The edit did not touch the break in front of where it began, though: the box
-// keeps that break's kind, sets the widget's format to match in the edit's own
-// undo step, and takes out a lone break under Backspace or Delete itself.
-//
-// Positions in the exact text count code points; a break counts as its own
-// length (two for CR LF, none for a soft break) while it is one position in the
-// widget. Line breaks that the user types or pastes are CR LF. Copy and cut put
-// the selection's exact characters on the clipboard, each break as its own kind;
-// a paste or a drop takes every character of the text, a byte-order mark at its
-// start included.
+// Positions in the exact text count code points. Every line break (CR LF, a lone
+// CR, a lone LF, ...) shows as a paragraph break and keeps its kind, one position
+// of the widget for the code points of its kind; a very long line shows as
+// several paragraphs joined by soft breaks, which stand for none. Line breaks
+// that the user types or pastes are CR LF; copy and cut take the selection's
+// exact characters; a paste or a drop keeps every character of its text. While a
+// cut-up runs on the exact text (box_edit_buffer.h) the box shows the text as it
+// was and takes no other change.
 #pragma once
 
-#include "documentbox/paragraph_index.h"
 #include "engine/memory_edit_buffer.h"
 
 #include <QPlainTextEdit>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +24,8 @@
 namespace glossmill {
 
 class ChangedEnds;
+class ParagraphIndex;
+enum class BreakKind : std::uint8_t;
 
 struct ExactSelection {
     std::int32_t start = 0;
@@ -57,6 +38,7 @@ class DocumentBox final : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit DocumentBox(QWidget* parent = nullptr);
+    ~DocumentBox() override;
 
     std::u32string exactText() const { return m_exact.text(); }
     // Replaces the whole text in one undoable edit and puts the caret at 0.
@@ -87,6 +69,11 @@ protected:
 
 private:
     friend class BoxEditBuffer;
+    friend struct BoxInvariants;
+
+    struct Change;
+    struct ShownParagraphs;
+    struct Touched;
 
     // While a cut-up works on the exact text, the widget still shows the text as
     // it was (box_edit_buffer.h): the box then takes no change. The user's input
@@ -95,26 +82,30 @@ private:
     void fenceForCutUp(bool up);
     bool takesChanges() const;
 
+    // Every change of the exact text reaches the paragraph table and the widget
+    // here (document_box.cpp tells how).
+    void takeChange(Change change);
+    ShownParagraphs showInWidget(const Change& change);
+    void fitTouched(bool joinPreviousStep);
+    void splitLongParagraph(QTextCursor& cursor, std::int32_t paragraph);
+    void checkInvariants() const;
+
     // The exact text has been changed as changes says; shows it and the selection.
-    void showCutUp(ChangedEnds changes, ExactSelection selection);
+    void showCutUp(const ChangedEnds& cutUp, ExactSelection selection);
     void widenAtBreaks(ChangedEnds& changes) const;
     void replaceWhole(std::u32string_view text);
     void insertWithWindowsBreaks(std::u32string_view text);
-    // Replaces the widget's [from, to) by exact text in one undoable edit, with
-    // the exact text and the paragraphs, and puts the caret after it.
+    // Replaces the widget's [from, to) by exact text in one undoable edit and
+    // puts the caret after it.
     void replaceRange(int from, int to, std::u32string_view text);
-    // Replaces the widget's [from, to) by text and the paragraphs' entries with
-    // it; the caller keeps m_exact in step.
-    void replaceBoxRange(QTextCursor& cursor, int from, int to, std::u32string_view text);
     // Backspace or Delete with nothing selected that takes out a line break: the
     // box does that itself, as one edit block.
     bool removeBreakByKey(const QKeyEvent& event);
     void onContentsChange(int position, int removed, int added);
+    void onContentsChanged();
     // The kind of the break in front of a change, which the widget's format for
     // the paragraph after it may not say any more.
-    BreakKind breakInFrontOfChange(const QTextBlock& block);
-    // Sets the formats that onContentsChange found wrong, joined to the edit.
-    void setFoundBreaks();
+    BreakKind breakInFrontOfChange(const QTextBlock& block) const;
 
     std::int32_t exactPosition(int boxPosition) const;
     int boxPosition(std::int32_t exactPosition) const;
@@ -126,11 +117,6 @@ private:
     int boxLength() const;
     char32_t exactAt(std::int32_t position) const;
 
-    // A paragraph whose format is to name another break.
-    struct FoundBreak {
-        std::int32_t paragraph;
-        BreakKind kind;
-    };
     // The selection that a drag within the box moves, and the kind of the break
     // in front of its first paragraph when it starts at one's first position.
     struct MovedSelection {
@@ -138,13 +124,15 @@ private:
         BreakKind breakBefore;
     };
 
-    MemoryEditBuffer m_exact;
-    ParagraphIndex m_paragraphs;
-    std::vector<FoundBreak> m_foundBreaks;
+    MemoryEditBuffer m_exact; // the one record of the text's characters
+    std::unique_ptr<ParagraphIndex> m_paragraphs; // what the widget shows of it
+    std::vector<Touched> m_touched; // paragraphs that fitTouched() is to look at
     std::optional<MovedSelection> m_moved;
-    bool m_ownEdit = false; // the exact text and the paragraphs are updated directly
+    bool m_ownEdit = false; // the box writes the widget; its change signals are no news
     bool m_insideCutUp = false; // an undo or redo has entered a cut-up's steps
     bool m_freshEdit = false; // the change signalled next is a new step, not undo or redo
+    bool m_undoing = false; // undoStep() or redoStep() runs
+    bool m_overlong = false; // an undo or redo came to a paragraph that is too long
     bool m_dropping = false;
     bool m_fenced = false; // a cut-up runs on the exact text
 };

@@ -1,7 +1,6 @@
 // The document box's table of paragraphs: for each paragraph of the text widget,
 // its length in widget positions and in code points of the exact text, and the
-// kind of the break in front of it. Owned by the document box, which keeps it in
-// step with every change of the widget.
+// kind of the break in front of it. The box derives it from its exact text.
 //
 // The paragraphs sit in chunks of a few hundred, with running sums over the
 // chunks, so that finding a paragraph by number or by exact position, and

@@ -1,4 +1,4 @@
-// The buffer a cut-up works on in the window: taken back, it leaves the document
+// The buffer a cut-up works on in the document box: taken back, it leaves the
 // box exactly as it found it; while it runs, nothing else changes the box; a
 // long step asks between its parts whether to go on.
 #include "documentbox/box_edit_buffer.h"
@@ -73,7 +73,7 @@ void fill(DocumentBox& box, std::mt19937& rng, std::size_t length)
         {static_cast<std::int32_t>(rng() % size), static_cast<std::int32_t>(rng() % 9)});
 }
 
-TEST(WindowEditBufferTest, revertLeavesTheBoxAsItFoundItWhateverTheEdits)
+TEST(BoxEditBufferTest, revertLeavesTheBoxAsItFoundItWhateverTheEdits)
 {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         std::mt19937 rng(seed);
@@ -175,7 +175,7 @@ TEST_F(FencedBoxTest, refusesTheProgramsOwnChanges)
     expectUnchanged("the program's changes");
 }
 
-TEST(WindowEditBufferTest, aLongStepAsksBetweenItsPartsAndStopsWhenTold)
+TEST(BoxEditBufferTest, aLongStepAsksBetweenItsPartsAndStopsWhenTold)
 {
     std::u32string text(3'000'000, U'z');
     text[2'500'000] = U' ';

@@ -1,6 +1,7 @@
 #include "documentbox/document_box.h"
 
 #include "documentbox/box_edit_buffer.h"
+#include "documentbox/box_invariants.h"
 #include "documentbox/box_text.h"
 #include "documentbox/testing/document_box_probe.h"
 #include "engine/memory_edit_buffer.h"
@@ -19,6 +20,7 @@
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -369,7 +371,9 @@ private:
     }
 
     // Backspace or Delete: the selection, or else the character or line break
-    // before or after the caret.
+    // before or after the caret. A soft break, a paragraph end where the exact
+    // position does not move, stands for no character: the key takes the
+    // character beyond it, unless there is none in that paragraph.
     void removeByKey()
     {
         selectAtRandom();
@@ -377,13 +381,38 @@ private:
         const QTextCursor cursor = m_box.textCursor();
         int from = cursor.selectionStart();
         int to = cursor.selectionEnd();
-        if (from == to && backspace && from > 0)
-            from -= from > 1 && unitAt(from - 1).isLowSurrogate()
-                    && unitAt(from - 2).isHighSurrogate()
+        auto unitsBefore = [this](int position) {
+            return position > 1 && unitAt(position - 1).isLowSurrogate()
+                    && unitAt(position - 2).isHighSurrogate()
                 ? 2
                 : 1;
-        else if (from == to && !backspace && to < boxLength())
-            to += unitAt(to).isHighSurrogate() && unitAt(to + 1).isLowSurrogate() ? 2 : 1;
+        };
+        auto unitsAt = [this](int position) {
+            return unitAt(position).isHighSurrogate() && unitAt(position + 1).isLowSurrogate() ? 2
+                                                                                               : 1;
+        };
+        auto softBreakAfter = [this](int position) {
+            const QTextBlock block = m_box.document()->findBlock(position);
+            return position == block.position() + block.length() - 1 && block.next().isValid()
+                && m_before.exactAt[std::size_t(position)]
+                == m_before.exactAt[std::size_t(position) + 1];
+        };
+        if (from == to && backspace && from > 0) {
+            const QTextBlock before = m_box.document()->findBlock(from - 1);
+            if (softBreakAfter(from - 1) && from - 1 > before.position()) {
+                to = from - 1;
+                from = to - unitsBefore(to);
+            } else {
+                from -= unitsBefore(from);
+            }
+        } else if (from == to && !backspace && to < boxLength()) {
+            if (softBreakAfter(to) && m_box.document()->findBlock(to + 1).length() > 1) {
+                from = to + 1;
+                to = from + unitsAt(from);
+            } else {
+                to += unitsAt(to);
+            }
+        }
         QTest::keyClick(&m_box, backspace ? Qt::Key_Backspace : Qt::Key_Delete);
         expectReplaced(from, to, U"");
     }
@@ -544,6 +573,7 @@ private:
 
     void check()
     {
+        ASSERT_EQ(BoxInvariants::broken(m_box), "") << m_trace;
         const ShownText shown = readShown(m_box);
         EXPECT_SAME_TEXT(m_box.exactText(), m_model.text(), m_trace + ", the box's exact text");
         EXPECT_SAME_TEXT(shown.text, m_model.text(), m_trace + ", what the widget shows");
@@ -834,6 +864,37 @@ TEST_F(ShownBoxTest, backspaceAndDeleteOfTheBreakAfterAnEmptyLineTakeThatBreak)
     }
 }
 
+// The box's own edits, taken back, leave the caret where it stood before them, as
+// typing does; the view does not jump to the start of the text.
+TEST(DocumentBoxTest, undoPutsTheCaretBackWhereTheEditWasMade)
+{
+    struct Row {
+        const char* name;
+        ExactSelection caret;
+        std::function<void(DocumentBox&)> edit;
+    };
+    const Row rows[] = {
+        {"paste", {14, 0},
+            [](DocumentBox& b) {
+                QApplication::clipboard()->setText(QStringLiteral("pasted\nlines"));
+                QTest::keySequence(&b, QKeySequence::Paste);
+            }},
+        {"Enter", {14, 0}, [](DocumentBox& b) { QTest::keyClick(&b, Qt::Key_Return); }},
+        {"Backspace at a line's start", {10, 0},
+            [](DocumentBox& b) { QTest::keyClick(&b, Qt::Key_Backspace); }},
+        {"typing", {14, 0}, [](DocumentBox& b) { QTest::keyClicks(&b, QStringLiteral("abc")); }},
+    };
+    DocumentBox box;
+    for (const Row& row : rows) {
+        box.loadExactText(U"line one\r\nline two\r\nline three");
+        box.setExactSelection(row.caret);
+        row.edit(box);
+        box.undoStep();
+        EXPECT_EQ(box.exactSelection(), row.caret)
+            << row.name << ": the caret at " << box.exactSelection().start;
+    }
+}
+
 // Every selection of a few short texts with mixed breaks, cut and taken back:
 // the text and the clipboard together must be the original, cut where it was
 // selected.
@@ -942,19 +1003,32 @@ TEST(DocumentBoxTest, aRemovalThatSplitsASurrogatePairLeavesTheReplacementCharac
 
 // A line break that Qt inserts itself, not through the box, gives its new
 // paragraph the format of the one it splits; the box reads the break the widget
-// then shows, and undo takes it back.
+// then shows, a CR LF where that format names none (the first paragraph's), and
+// undo takes it back.
 TEST(DocumentBoxTest, aLineBreakThatQtInsertsItselfIsReadAsTheWidgetShowsIt)
 {
-    DocumentBox box;
-    box.setExactText(U"a\rbc\r\nd");
-    QTextCursor cursor(box.document());
-    cursor.setPosition(3); // between b and c
-    cursor.insertText(QStringLiteral("p\nq"));
-    EXPECT_EQ(box.exactText(), U"a\rbp\rqc\r\nd");
-    EXPECT_EQ(shownText(box), box.exactText());
-    box.undoStep();
-    EXPECT_EQ(box.exactText(), U"a\rbc\r\nd");
-    EXPECT_EQ(shownText(box), box.exactText());
+    struct Row {
+        const char* name;
+        std::u32string text;
+        int at; // in the widget
+        std::u32string edited;
+    };
+    const Row rows[] = {
+        {"after a lone CR", U"a\rbc\r\nd", 3, U"a\rbp\rqc\r\nd"},
+        {"in the first paragraph", U"bc\nd", 1, U"bp\r\nqc\nd"},
+    };
+    for (const Row& row : rows) {
+        DocumentBox box;
+        box.setExactText(row.text);
+        QTextCursor cursor(box.document());
+        cursor.setPosition(row.at);
+        cursor.insertText(QStringLiteral("p\nq"));
+        EXPECT_EQ(box.exactText(), row.edited) << row.name;
+        EXPECT_EQ(shownText(box), box.exactText()) << row.name;
+        box.undoStep();
+        EXPECT_EQ(box.exactText(), row.text) << row.name;
+        EXPECT_EQ(shownText(box), box.exactText()) << row.name;
+    }
 }
 
 // Runs edits through the window buffer as a cut-up does and shows them.
@@ -1018,6 +1092,141 @@ TEST(DocumentBoxTest, loadingStartsAFreshHistoryWhileSetTextCanBeUndone)
     box.setExactText(U"");
     box.undoStep();
     EXPECT_EQ(box.exactText(), U"opened");
+}
+
+// The longest paragraph of the widget, in code points, read from its blocks.
+std::int32_t longestParagraph(const DocumentBox& box)
+{
+    std::int32_t longest = 0;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, static_cast<std::int32_t>(block.text().toUcs4().size()));
+    return longest;
+}
+
+// Every way a paragraph can grow: what joins an old head and tail, and what the
+// user adds to a long line. One undo takes back the edit with whatever split it.
+TEST_F(ShownBoxTest, noEditLeavesAParagraphLongerThanTheSoftBreakLength)
+{
+    auto paste = [](std::u32string text) {
+        return [text](DocumentBox& b) {
+            QApplication::clipboard()->setText(toQString(text));
+            QTest::keySequence(&b, QKeySequence::Paste);
+        };
+    };
+    const std::u32string x8000(8'000, U'x');
+    const std::u32string z6000(6'000, U'z');
+    const std::u32string y193(193, U'y');
+    struct Row {
+        const char* name;
+        std::u32string text;
+        ExactSelection selection;
+        std::function<void(DocumentBox&)> edit;
+        std::u32string edited;
+    };
+    const Row rows[] = {
+        {"a paste at the end of a long line", x8000, {8'000, 0}, paste(y193), x8000 + y193},
+        {"a paste over the break between two long lines", x8000 + U"\r\n" + z6000, {8'000, 2},
+            paste(U"pasted"), x8000 + U"pasted" + z6000},
+        {"a paste of lines", x8000 + U"\n" + z6000, {8'000, 1}, paste(y193 + U"\n" + y193),
+            x8000 + y193 + U"\r\n" + y193 + z6000},
+        {"typing into a full line", std::u32string(kSoftBreakLength, U'x'), {4'000, 0},
+            [](DocumentBox& b) { QTest::keyClicks(&b, QStringLiteral("a")); },
+            std::u32string(4'000, U'x') + U"a" + std::u32string(kSoftBreakLength - 4'000, U'x')},
+        {"an input method's text", x8000, {8'000, 0},
+            [&y193](DocumentBox& b) {
+                QInputMethodEvent commit;
+                commit.setCommitString(toQString(y193));
+                QApplication::sendEvent(&b, &commit);
+            },
+            x8000 + y193},
+        {"Delete of a selected break between long lines", z6000 + U"\n" + z6000, {6'000, 1},
+            [](DocumentBox& b) { QTest::keyClick(&b, Qt::Key_Delete); }, z6000 + z6000},
+        {"Backspace at the start of a line after a long one", z6000 + U"\r\n" + z6000, {6'002, 0},
+            [](DocumentBox& b) { QTest::keyClick(&b, Qt::Key_Backspace); }, z6000 + z6000},
+        {"text that Qt inserts itself", x8000, {8'000, 0},
+            [&y193](DocumentBox& b) {
+                QTextCursor cursor(b.document());
+                cursor.movePosition(QTextCursor::End);
+                cursor.insertText(toQString(y193));
+            },
+            x8000 + y193},
+        {"a cut-up's result", U"a\n" + std::u32string(8'190, U'x'), {0, 0},
+            [](DocumentBox& b) {
+                BoxEditBuffer buffer(b);
+                buffer.setSelectionStart(0);
+                buffer.setSelectionLength(2);
+                buffer.replaceSelection(U"bbbbb");
+                buffer.commit();
+            },
+            U"bbbbb" + std::u32string(8'190, U'x')},
+    };
+    for (const Row& row : rows) {
+        box.loadExactText(row.text);
+        box.setExactSelection(row.selection);
+        row.edit(box);
+        EXPECT_SAME_TEXT(box.exactText(), row.edited, row.name);
+        EXPECT_SAME_TEXT(shownText(box), row.edited, row.name);
+        EXPECT_LE(longestParagraph(box), kSoftBreakLength) << row.name;
+        EXPECT_EQ(BoxInvariants::broken(box), "") << row.name;
+        box.undoStep();
+        EXPECT_SAME_TEXT(shownText(box), row.text, std::string(row.name) + ", one undo");
+        EXPECT_SAME_TEXT(box.exactText(), row.text, std::string(row.name) + ", one undo");
+        EXPECT_LE(longestParagraph(box), kSoftBreakLength) << row.name << ", one undo";
+        box.redoStep();
+        EXPECT_SAME_TEXT(shownText(box), row.edited, std::string(row.name) + ", redo");
+        EXPECT_LE(longestParagraph(box), kSoftBreakLength) << row.name << ", redo";
+    }
+}
+
+// Typing on into a line that is full: each key that makes a paragraph too long
+// splits it, and each undo comes back to a text whose paragraphs all fit.
+TEST_F(ShownBoxTest, typingOnIntoAFullLineKeepsEveryParagraphShort)
+{
+    const std::u32string line(8'000, U'x');
+    box.loadExactText(line);
+    box.setExactSelection({4'000, 0});
+    const QString typed(300, u'a');
+    QTest::keyClicks(&box, typed);
+    const std::u32string edited
+        = std::u32string(4'000, U'x') + fromQString(typed) + std::u32string(4'000, U'x');
+    EXPECT_SAME_TEXT(box.exactText(), edited, "typed");
+    EXPECT_SAME_TEXT(shownText(box), edited, "typed");
+    EXPECT_LE(longestParagraph(box), kSoftBreakLength);
+    int undos = 0;
+    for (; box.exactText() != line && undos <= typed.size(); ++undos) {
+        box.undoStep();
+        ASSERT_LE(longestParagraph(box), kSoftBreakLength) << "undo " << undos;
+        ASSERT_EQ(box.exactText(), shownText(box)) << "undo " << undos;
+    }
+    EXPECT_SAME_TEXT(box.exactText(), line, "undone");
+}
+
+// A soft break stands for no character: Backspace and Delete beside one take
+// the character beyond it, as at the edge of any wrapped line.
+TEST_F(ShownBoxTest, backspaceAndDeleteAtASoftBreakTakeTheCharacterBeyondIt)
+{
+    const std::u32string text = std::u32string(kSoftBreakLength, U'x') + U"yz";
+    box.loadExactText(text);
+    ASSERT_EQ(box.document()->blockCount(), 2);
+    box.setTextCursor(QTextCursor(box.document()->findBlockByNumber(1)));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    const std::u32string once = std::u32string(kSoftBreakLength - 1, U'x') + U"yz";
+    EXPECT_SAME_TEXT(box.exactText(), once, "Backspace after a soft break");
+    EXPECT_SAME_TEXT(shownText(box), once, "Backspace after a soft break");
+    EXPECT_LE(longestParagraph(box), kSoftBreakLength);
+    ASSERT_EQ(box.document()->blockCount(), 2);
+    QTextCursor lineEnd(box.document()->begin());
+    lineEnd.movePosition(QTextCursor::EndOfBlock);
+    box.setTextCursor(lineEnd);
+    const auto at = static_cast<std::size_t>(box.exactSelection().start);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    const std::u32string twice = std::u32string(once).erase(at, 1);
+    EXPECT_SAME_TEXT(box.exactText(), twice, "Delete before a soft break");
+    EXPECT_SAME_TEXT(shownText(box), twice, "Delete before a soft break");
+    box.undoStep();
+    box.undoStep();
+    EXPECT_SAME_TEXT(box.exactText(), text, "two undos");
+    EXPECT_SAME_TEXT(shownText(box), text, "two undos");
 }
 
 TEST(DocumentBoxTest, aLongLineShowsAsParagraphsTheWidgetLaysOutQuickly)
