@@ -20,11 +20,11 @@ struct OpenParagraph {
     std::int32_t spaceBox = 0;
 };
 
-// Neither a control character nor a space nor a break, and in the BMP: from
-// U+0021 up to just below U+2029.
+// Not a control character nor a break, and in the BMP: from the space U+0020
+// up to just below U+2029.
 bool isPlainBmp(char32_t c)
 {
-    return c - U'!' < char32_t {0x2029} - U'!';
+    return c - U' ' < char32_t {0x2029} - U' ';
 }
 
 } // namespace
@@ -112,14 +112,16 @@ qsizetype utf16Offset(QStringView text, std::int32_t codePoints)
     return i;
 }
 
-BoxLines layOutForBox(std::u32string_view text)
+BoxLines layOutForBox(TextPieces pieces)
 {
     // Each code point takes one or two units, each break one, and each soft
     // break, which comes no sooner than every kSoftBreakLength - kSoftBreakReach
-    // code points, one more.
-    std::size_t capacity = text.size() + text.size() / (kSoftBreakLength - kSoftBreakReach) + 1;
-    for (char32_t c : text)
-        capacity += c > 0xFFFF ? 1 : 0;
+    // code points, one more. Room for two units each costs no more than room
+    // for one: what is never written takes no memory.
+    std::size_t length = 0;
+    for (const std::u32string_view piece : pieces)
+        length += piece.size();
+    const std::size_t capacity = 2 * length + length / (kSoftBreakLength - kSoftBreakReach) + 1;
     BoxLines lines;
     lines.text.resize(static_cast<qsizetype>(capacity));
     char16_t* const begin = reinterpret_cast<char16_t*>(lines.text.data());
@@ -129,8 +131,38 @@ BoxLines layOutForBox(std::u32string_view text)
         lines.paragraphs.push_back(open.paragraph);
         open = {{boxLength, exactLength, kind}, (out - begin) - boxLength};
     };
-    for (std::size_t i = 0; i < text.size();) {
+    // The piece being laid out. A CR that ends one is a CR LF when the next
+    // starts with an LF.
+    std::size_t piece = 0;
+    std::u32string_view text = pieces.empty() ? std::u32string_view() : pieces.front();
+    bool crEndsPiece = false;
+    auto endCr = [&](BreakKind kind) {
+        crEndsPiece = false;
+        *out++ = u'\n';
+        startParagraph(kind, 0, 0);
+    };
+    auto nextPiece = [&](std::size_t& i) {
+        while (++piece < pieces.size()) {
+            text = pieces[piece];
+            i = 0;
+            if (crEndsPiece && !text.empty()) {
+                i = text.front() == U'\n' ? 1 : 0;
+                endCr(i == 1 ? BreakKind::CrLf : BreakKind::Cr);
+            }
+            if (i < text.size())
+                return true;
+        }
+        if (crEndsPiece)
+            endCr(BreakKind::Cr);
+        return false;
+    };
+    for (std::size_t i = 0; i < text.size() || nextPiece(i);) {
         if (isBreakCharacter(text[i])) {
+            if (text[i] == U'\r' && i + 1 == text.size()) {
+                crEndsPiece = true;
+                ++i;
+                continue;
+            }
             const BreakKind kind = breakAt(text, i);
             i += static_cast<std::size_t>(breakLength(kind));
             *out++ = u'\n';
@@ -155,13 +187,21 @@ BoxLines layOutForBox(std::u32string_view text)
                 startParagraph(BreakKind::Soft, 0, 0);
             }
         }
-        // Most characters are in the BMP, no space and no break: copy a run of
-        // them up to the soft break length in one go.
+        // Most characters are in the BMP and no break: copy a run of them up to
+        // the soft break length in one go, noting its last space.
         const std::size_t runEnd
             = std::min(text.size(), i + static_cast<std::size_t>(kSoftBreakLength - p.exactLength));
         std::size_t j = i;
-        for (; j < runEnd && isPlainBmp(text[j]); ++j)
+        std::size_t space = runEnd;
+        for (; j < runEnd && isPlainBmp(text[j]); ++j) {
+            if (text[j] == U' ')
+                space = j;
             *out++ = static_cast<char16_t>(text[j]);
+        }
+        if (space != runEnd) {
+            open.spaceExact = p.exactLength + static_cast<std::int32_t>(space - i);
+            open.spaceBox = p.boxLength + static_cast<std::int32_t>(space - i);
+        }
         const auto copied = static_cast<std::int32_t>(j - i);
         p.exactLength += copied;
         p.boxLength += copied;
@@ -169,10 +209,6 @@ BoxLines layOutForBox(std::u32string_view text)
         if (i == runEnd || isBreakCharacter(text[i]))
             continue;
         const char32_t other = text[i++];
-        if (other == U' ') {
-            open.spaceExact = p.exactLength;
-            open.spaceBox = p.boxLength;
-        }
         p.exactLength += 1;
         if (other > 0xFFFF) {
             *out++ = QChar::highSurrogate(other);
@@ -186,6 +222,11 @@ BoxLines layOutForBox(std::u32string_view text)
     lines.paragraphs.push_back(open.paragraph);
     lines.text.truncate(out - begin);
     return lines;
+}
+
+BoxLines layOutForBox(std::u32string_view text)
+{
+    return layOutForBox(TextPieces(&text, 1));
 }
 
 } // namespace glossmill

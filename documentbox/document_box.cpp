@@ -26,8 +26,12 @@ namespace {
 void insertLines(QTextCursor& cursor, const BoxLines& lines)
 {
     const std::vector<Paragraph>& paragraphs = lines.paragraphs;
+    // The widget copies what it takes in: the runs need no copies of their own.
+    const auto part = [&lines](qsizetype from, qsizetype length) {
+        return QString::fromRawData(lines.text.constData() + from, length);
+    };
     qsizetype at = paragraphs.front().boxLength;
-    cursor.insertText(lines.text.left(at));
+    cursor.insertText(part(0, at));
     for (std::size_t i = 1; i < paragraphs.size();) {
         const BreakKind kind = paragraphs[i].breakBefore;
         const qsizetype runStart = at + 1;
@@ -37,26 +41,72 @@ void insertLines(QTextCursor& cursor, const BoxLines& lines)
             at += 1 + paragraphs[next].boxLength;
         cursor.insertBlock(formatWithBreak(kind));
         if (at > runStart)
-            cursor.insertText(lines.text.mid(runStart, at - runStart));
+            cursor.insertText(part(runStart, at - runStart));
         i = next;
     }
 }
 
-// The text of a paste or a drop, every character kept. QMimeData::text() decodes
-// UTF-8 with a decoder that drops a byte-order mark at the start, so the bytes
-// are decoded here wherever the data has them.
-std::u32string pastedText(const QMimeData& source)
+// Text with every line break made CR LF, added a piece at a time to a buffer. A
+// CR that ends one piece and an LF that starts the next are one break.
+class WindowsBreaks {
+public:
+    explicit WindowsBreaks(MemoryEditBuffer& out)
+        : m_out(out)
+    {
+    }
+
+    void add(std::u32string_view raw)
+    {
+        // Each break becomes two code points at most.
+        m_converted.resize(std::max(m_converted.size(), 2 * raw.size()));
+        char32_t* out = m_converted.data();
+        std::size_t i = 0;
+        if (!raw.empty() && std::exchange(m_afterCr, false) && raw.front() == U'\n')
+            i = 1;
+        for (; i < raw.size(); ++i) {
+            const char32_t c = raw[i];
+            // Most characters lie between CR and the first break outside ASCII.
+            if (c - 0x0E < char32_t {0x2029 - 0x0E} || !isBreakCharacter(c)) {
+                *out++ = c;
+                continue;
+            }
+            *out++ = U'\r';
+            *out++ = U'\n';
+            if (c == U'\r' && i + 1 < raw.size())
+                i += raw[i + 1] == U'\n' ? 1 : 0;
+            else if (c == U'\r')
+                m_afterCr = true;
+        }
+        m_out.append({m_converted.data(), static_cast<std::size_t>(out - m_converted.data())});
+    }
+
+private:
+    MemoryEditBuffer& m_out;
+    std::u32string m_converted;
+    bool m_afterCr = false;
+};
+
+// The text of a paste or a drop, every character kept and every line break made
+// CR LF. QMimeData::text() decodes UTF-8 with a decoder that drops a byte-order
+// mark at the start, so the bytes are decoded here wherever the data has them,
+// straight into the buffer.
+MemoryEditBuffer pastedText(const QMimeData& source)
 {
+    MemoryEditBuffer exact;
+    WindowsBreaks breaks(exact);
     for (const QString& format :
         {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
         if (!source.hasFormat(format))
             continue;
         const QByteArray bytes = source.data(format);
-        if (!bytes.isEmpty())
-            return fromUtf8(
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!bytes.isEmpty()) {
+            fromUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                [&breaks](std::u32string_view piece) { breaks.add(piece); });
+            return exact;
+        }
     }
-    return fromQString(source.text());
+    breaks.add(fromQString(source.text()));
+    return exact;
 }
 
 // What the user does to a widget: keys, the input method, the mouse and drags.
@@ -147,32 +197,38 @@ void DocumentBox::setExactText(std::u32string_view text)
 {
     if (!takesChanges())
         return;
-    replaceWhole(text);
+    replaceWhole(MemoryEditBuffer(text));
     setExactSelection({});
 }
 
 void DocumentBox::loadExactText(std::u32string_view text)
 {
+    loadExactText(MemoryEditBuffer(text));
+}
+
+void DocumentBox::loadExactText(MemoryEditBuffer&& text)
+{
     if (!takesChanges())
         return;
     // Turning undo off empties the history, and nothing of the load is recorded.
     document()->setUndoRedoEnabled(false);
-    replaceWhole(text);
+    replaceWhole(std::move(text));
     document()->setUndoRedoEnabled(true);
     document()->setModified(false);
     setExactSelection({});
 }
 
-void DocumentBox::replaceWhole(std::u32string_view text)
+void DocumentBox::replaceWhole(MemoryEditBuffer&& text)
 {
     {
         const ScopedFlag own(m_ownEdit);
         QTextCursor cursor(document());
         cursor.beginEditBlock();
-        replaceBoxRange(cursor, 0, boxLength(), text);
+        replaceBoxRange(cursor, 0, boxLength(), text.pieces());
         cursor.endEditBlock();
     }
-    m_exact.setText(text);
+    m_exact = std::move(text);
+    m_exact.setSelectionStart(0);
 }
 
 ExactSelection DocumentBox::exactSelection() const
@@ -250,7 +306,7 @@ void DocumentBox::showCutUp(ChangedEnds changes, ExactSelection selection)
             cursor.beginEditBlock();
             if (i == 0)
                 document()->appendUndoItem(new CutUpMark(m_insideCutUp, CutUpMark::Opening));
-            replaceBoxRange(cursor, from, to, m_exact.text(range.newFrom, range.newLength));
+            replaceBoxRange(cursor, from, to, m_exact.pieces(range.newFrom, range.newLength));
             if (i + 1 == ranges.size())
                 document()->appendUndoItem(new CutUpMark(m_insideCutUp, CutUpMark::Closing));
             cursor.endEditBlock();
@@ -280,7 +336,7 @@ void DocumentBox::widenAtBreaks(ChangedEnds& changes) const
     }
 }
 
-void DocumentBox::replaceBoxRange(QTextCursor& cursor, int from, int to, std::u32string_view text)
+void DocumentBox::replaceBoxRange(QTextCursor& cursor, int from, int to, TextPieces text)
 {
     const QTextBlock firstBlock = document()->findBlock(from);
     const QTextBlock lastBlock = document()->findBlock(to);
@@ -571,7 +627,7 @@ bool DocumentBox::removeBreakByKey(const QKeyEvent& event)
         --from;
     else if (!event.matches(QKeySequence::Delete) || !cursor.atBlockEnd() || cursor.atEnd())
         return false;
-    replaceRange(from, from + 1, {});
+    replaceRange(from, from + 1, MemoryEditBuffer());
     return true;
 }
 
@@ -626,7 +682,7 @@ bool DocumentBox::canInsertFromMimeData(const QMimeData* source) const
 void DocumentBox::insertFromMimeData(const QMimeData* source)
 {
     if (source && canInsertFromMimeData(source))
-        insertWithWindowsBreaks(pastedText(*source));
+        insertExact(pastedText(*source));
 }
 
 void DocumentBox::dropEvent(QDropEvent* event)
@@ -648,16 +704,13 @@ void DocumentBox::dropEvent(QDropEvent* event)
 // Replaces the selection by text with every line break made CR LF.
 void DocumentBox::insertWithWindowsBreaks(std::u32string_view raw)
 {
-    std::u32string exact;
-    exact.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size();) {
-        if (isBreakCharacter(raw[i])) {
-            i += static_cast<std::size_t>(breakLength(breakAt(raw, i)));
-            exact += U"\r\n";
-        } else {
-            exact += raw[i++];
-        }
-    }
+    MemoryEditBuffer exact;
+    WindowsBreaks(exact).add(raw);
+    insertExact(std::move(exact));
+}
+
+void DocumentBox::insertExact(MemoryEditBuffer&& exact)
+{
     if (m_dropping) {
         // The widget drops within an edit block of its own, which holds the
         // change signal back until it ends; the box takes the drop in from there.
@@ -672,16 +725,16 @@ void DocumentBox::insertWithWindowsBreaks(std::u32string_view raw)
             m_moved.reset();
         }
         cursor.removeSelectedText();
-        insertLines(cursor, layOutForBox(exact));
+        insertLines(cursor, layOutForBox(exact.pieces()));
         cursor.endEditBlock();
         setTextCursor(cursor);
         return;
     }
     const QTextCursor selection = textCursor();
-    replaceRange(selection.selectionStart(), selection.selectionEnd(), exact);
+    replaceRange(selection.selectionStart(), selection.selectionEnd(), std::move(exact));
 }
 
-void DocumentBox::replaceRange(int from, int to, std::u32string_view text)
+void DocumentBox::replaceRange(int from, int to, MemoryEditBuffer&& text)
 {
     const std::int32_t exactFrom = exactPosition(from);
     const std::int32_t exactTo = exactPosition(to);
@@ -689,12 +742,12 @@ void DocumentBox::replaceRange(int from, int to, std::u32string_view text)
     {
         const ScopedFlag own(m_ownEdit);
         cursor.beginEditBlock();
-        replaceBoxRange(cursor, from, to, text);
+        replaceBoxRange(cursor, from, to, text.pieces());
         cursor.endEditBlock();
     }
     m_exact.setSelectionStart(exactFrom);
     m_exact.setSelectionLength(exactTo - exactFrom);
-    m_exact.replaceSelection(text);
+    m_exact.replaceSelection(std::move(text));
     setTextCursor(cursor);
     ensureCursorVisible();
 }

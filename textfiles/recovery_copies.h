@@ -62,6 +62,8 @@ public:
     // Writes bytes as a new copy named by now, making the folder and those above
     // it where they are missing, then removes the oldest copies beyond the
     // bounds. A failure leaves no copy behind and removes nothing.
+    FileResult keep(const ByteSource& bytes,
+        std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
     FileResult keep(std::string_view bytes,
         std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
 
