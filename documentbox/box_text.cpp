@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace glossmill {
 namespace {
@@ -25,6 +26,44 @@ struct OpenParagraph {
 bool isPlainBmp(char32_t c)
 {
     return c - U' ' < char32_t {0x2029} - U' ';
+}
+
+// Copies text[i, end) up to its first character that is not plain, narrowed to
+// UTF-16, and notes the last space among them; returns where it stopped. Eight
+// at a time through arrays of their own, which the compiler checks and narrows
+// in a few vector instructions.
+std::size_t copyPlain(
+    std::u32string_view text, std::size_t i, std::size_t end, char16_t*& out, std::size_t& space)
+{
+    while (i + 8 <= end) {
+        std::array<char32_t, 8> wide {};
+        std::memcpy(wide.data(), text.data() + i, sizeof wide);
+        // Each from U+0020 to below U+2020, a little short of U+2029, so that
+        // one test of the bits tells.
+        char32_t offsets = 0;
+        for (const char32_t c : wide)
+            offsets |= c - U' ';
+        if (offsets >= 0x2000)
+            break;
+        std::array<char16_t, 8> units {};
+        for (std::size_t k = 0; k < 8; ++k)
+            units[k] = static_cast<char16_t>(wide[k]);
+        std::memcpy(out, units.data(), sizeof units);
+        for (std::size_t k = 8; k-- > 0;) {
+            if (wide[k] == U' ') {
+                space = i + k;
+                break;
+            }
+        }
+        out += 8;
+        i += 8;
+    }
+    for (; i < end && isPlainBmp(text[i]); ++i) {
+        if (text[i] == U' ')
+            space = i;
+        *out++ = static_cast<char16_t>(text[i]);
+    }
+    return i;
 }
 
 } // namespace
@@ -191,13 +230,8 @@ BoxLines layOutForBox(TextPieces pieces)
         // the soft break length in one go, noting its last space.
         const std::size_t runEnd
             = std::min(text.size(), i + static_cast<std::size_t>(kSoftBreakLength - p.exactLength));
-        std::size_t j = i;
         std::size_t space = runEnd;
-        for (; j < runEnd && isPlainBmp(text[j]); ++j) {
-            if (text[j] == U' ')
-                space = j;
-            *out++ = static_cast<char16_t>(text[j]);
-        }
+        const std::size_t j = copyPlain(text, i, runEnd, out, space);
         if (space != runEnd) {
             open.spaceExact = p.exactLength + static_cast<std::int32_t>(space - i);
             open.spaceBox = p.boxLength + static_cast<std::int32_t>(space - i);

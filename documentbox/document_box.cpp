@@ -14,6 +14,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,30 @@ void insertLines(QTextCursor& cursor, const BoxLines& lines)
     }
 }
 
+// Copies text from i on up to its first character that may be a break; returns
+// where it stopped. Most characters lie between CR and the first break outside
+// ASCII: eight at a time through an array of their own, which the compiler
+// checks in a few vector instructions, while they do.
+std::size_t copyNoBreaks(std::u32string_view text, std::size_t i, char32_t*& out)
+{
+    while (i + 8 <= text.size()) {
+        std::array<char32_t, 8> wide {};
+        std::memcpy(wide.data(), text.data() + i, sizeof wide);
+        // Each from U+000E to below U+200E, so that one test of the bits tells.
+        char32_t offsets = 0;
+        for (const char32_t c : wide)
+            offsets |= c - 0x0E;
+        if (offsets >= 0x2000)
+            break;
+        std::memcpy(out, wide.data(), sizeof wide);
+        out += 8;
+        i += 8;
+    }
+    for (; i < text.size() && text[i] - 0x0E < char32_t {0x2029 - 0x0E}; ++i)
+        *out++ = text[i];
+    return i;
+}
+
 // Text with every line break made CR LF, added a piece at a time to a buffer. A
 // CR that ends one piece and an LF that starts the next are one break.
 class WindowsBreaks {
@@ -64,9 +90,11 @@ public:
         if (!raw.empty() && std::exchange(m_afterCr, false) && raw.front() == U'\n')
             i = 1;
         for (; i < raw.size(); ++i) {
+            i = copyNoBreaks(raw, i, out);
+            if (i == raw.size())
+                break;
             const char32_t c = raw[i];
-            // Most characters lie between CR and the first break outside ASCII.
-            if (c - 0x0E < char32_t {0x2029 - 0x0E} || !isBreakCharacter(c)) {
+            if (!isBreakCharacter(c)) {
                 *out++ = c;
                 continue;
             }
