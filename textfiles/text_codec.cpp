@@ -229,6 +229,14 @@ char* encodeOne(char32_t c, char* out)
     return out;
 }
 
+// The bytes that encodeOne writes for c. U+FFFD, which stands for a surrogate,
+// takes three bytes as they do.
+std::size_t encodedLength(char32_t c)
+{
+    return 1 + std::size_t {c >= 0x80} + std::size_t {c >= 0x800}
+    + std::size_t {c >= 0x10000 && c <= kMaxCodePoint};
+}
+
 // Encodes text into out, which has room for 4 bytes per code point.
 char* encodeRun(std::u32string_view text, char* out)
 {
@@ -404,11 +412,23 @@ std::size_t utf8Length(TextPieces text)
 {
     std::size_t length = 0;
     for (const std::u32string_view piece : text) {
-        for (const char32_t c : piece) {
-            // U+FFFD, which stands for a surrogate, takes three bytes as they do.
-            length += 1 + std::size_t {c >= 0x80} + std::size_t {c >= 0x800}
-                + std::size_t {c >= 0x10000 && c <= kMaxCodePoint};
+        std::size_t i = 0;
+        // Eight at a time, as in encodeRun: all ASCII is eight bytes.
+        for (; i + 8 <= piece.size(); i += 8) {
+            std::array<char32_t, 8> wide {};
+            std::memcpy(wide.data(), piece.data() + i, sizeof wide);
+            char32_t all = 0;
+            for (const char32_t c : wide)
+                all |= c;
+            if (all < 0x80) {
+                length += 8;
+                continue;
+            }
+            for (const char32_t c : wide)
+                length += encodedLength(c);
         }
+        for (const char32_t c : piece.substr(i))
+            length += encodedLength(c);
     }
     return length;
 }
