@@ -1,7 +1,9 @@
 // Speed of the file layer on documents of a given number of characters: reading
-// and decoding, and saving through a temporary file or in place. The figures to
-// watch: at 10,000,000 characters a read well under 0.5 s and a save well under
-// 0.15 s (the window adds its own share on top of both).
+// and decoding into the engine's blocks, and saving from them through a
+// temporary file or in place, as Open and Save do. The figures to watch: at
+// 10,000,000 characters a read well under 0.1 s and a save well under 0.1 s
+// (the window adds its own share on top of both).
+#include "engine/memory_edit_buffer.h"
 #include "textfiles/document_format.h"
 #include "textfiles/text_codec.h"
 #include "textfiles/text_file.h"
@@ -72,9 +74,12 @@ void BM_ReadDocument(benchmark::State& state, Script script)
     const std::string bytes = documentFile(static_cast<std::size_t>(state.range(0)), script);
     writeWholeFile(folder.path("doc.txt"), bytes);
     for (auto _ : state) {
-        std::u32string text;
-        benchmark::DoNotOptimize(readDocument(folder.path("doc.txt"), text).ok());
-        benchmark::DoNotOptimize(text.data());
+        MemoryEditBuffer text;
+        benchmark::DoNotOptimize(
+            readDocument(folder.path("doc.txt"), [&text](std::u32string_view piece) {
+                text.append(piece);
+            }).ok());
+        benchmark::DoNotOptimize(text.length());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
@@ -91,13 +96,13 @@ BENCHMARK_CAPTURE(BM_ReadDocument, windows1252, Windows1252)
 void BM_WriteDocument(benchmark::State& state, bool inPlace)
 {
     const Folder folder;
-    const std::u32string text
-        = documentText(documentFile(static_cast<std::size_t>(state.range(0)), Mixed));
-    writeDocument(folder.path("doc.txt"), text);
+    const MemoryEditBuffer text(
+        documentText(documentFile(static_cast<std::size_t>(state.range(0)), Mixed)));
+    writeDocument(folder.path("doc.txt"), text.pieces());
     if (inPlace)
         std::filesystem::create_hard_link(folder.path("doc.txt"), folder.path("link.txt"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(writeDocument(folder.path("doc.txt"), text).ok());
+        benchmark::DoNotOptimize(writeDocument(folder.path("doc.txt"), text.pieces()).ok());
 }
 BENCHMARK_CAPTURE(BM_WriteDocument, replaced, false)
     ->Arg(100'000)

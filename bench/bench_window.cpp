@@ -8,7 +8,9 @@
 // - BM_CutUpMemory: resident memory added by one cut-up at 10^7 characters under
 //   8 MB, its undo under 50 ms, the peak under 250 MB (run it on its own:
 //   --benchmark_filter=CutUpMemory).
-// - BM_Open within 0.5 s and BM_Save within 0.15 s at 10^7 characters.
+// - BM_Open and BM_Paste within 0.3 s and BM_Save within 0.1 s at 10^7
+//   characters; BM_SaveMemory: a save adds under 25 MB to the peak (run it on
+//   its own: --benchmark_filter=SaveMemory).
 // - BM_LongLine: 1 MiB without a break point shown within 1 s, a keystroke in it
 //   within 50 ms.
 // - BM_Exit: the way out with a changed text, which keeps a recovery copy,
@@ -109,6 +111,12 @@ double residentMegabytes()
     long resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// From here on, peakResidentMegabytes() counts only what is resident from now.
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double peakResidentMegabytes()
@@ -343,6 +351,23 @@ BENCHMARK(BM_Save)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// File > Save of a 10^7-character document: what the save adds to the resident
+// memory at its peak over what was resident before it, in megabytes.
+void BM_SaveMemory(benchmark::State& bench)
+{
+    for (auto _ : bench) {
+        Session session;
+        session.showText(bench::englishLikeText(static_cast<std::size_t>(kTenMillion)));
+        residentMegabytes();
+        resetPeakResident();
+        const double before = peakResidentMegabytes();
+        report(bench, timed([&] { session.window().run(Command::Save); }));
+        bench.counters["before_MB"] = before;
+        bench.counters["save_peak_added_MB"] = peakResidentMegabytes() - before;
+    }
+}
+BENCHMARK(BM_SaveMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One key in the middle of the text, until it is painted: arg "delete" is 0 for
 // a typed letter, 1 for Delete of a selection from a line's start across its

@@ -18,12 +18,25 @@ namespace {
 constexpr std::string_view kStandardInputName = "standard input";
 
 // Standard input is already open, and may be a pipe or a terminal that has no
-// size to go by; it is held to the same bound as a document file.
-FileResult readInput(const std::string& input, int inputFd, std::string& bytes)
+// size to go by; it is held to the same bound as a document file. The text goes
+// straight into the buffer as it is decoded.
+FileResult readInput(const std::string& input, int inputFd, MemoryEditBuffer& text)
 {
+    const auto append = [&text](std::u32string_view piece) { text.append(piece); };
     if (input == "-")
-        return readToEnd(inputFd, kStandardInputName, bytes, kMaxDocumentBytes);
-    return readWholeFile(input, bytes, kMaxDocumentBytes);
+        return readDocument(inputFd, kStandardInputName, append);
+    return readDocument(input, append);
+}
+
+// Encodes the text a piece at a time into the output; 0 or the failed write's errno.
+int writeText(int fd, const MemoryEditBuffer& text)
+{
+    int error = 0;
+    encodeUtf8(text.pieces(), [fd, &error](std::string_view piece) {
+        error = writeAll(fd, piece);
+        return error == 0;
+    });
+    return error;
 }
 
 std::unique_ptr<UniformSource> generatorFor(const FilterOptions& options)
@@ -48,42 +61,44 @@ FilterSettings filterSettings(const FilterOptions& options, const std::string& p
 
 FilterOutcome cutUpText(std::u32string text, const FilterSettings& settings, CutUpState& state)
 {
-    const std::u32string_view refusal = cutUpRefusal(static_cast<std::int32_t>(text.size()));
-    if (!refusal.empty())
-        return {{}, refusal};
-
     MemoryEditBuffer buffer(text);
     text = {}; // the buffer holds its own copy; a long text need not be held twice
+    const std::u32string_view refusal = cutUpInPlace(buffer, settings, state);
+    if (!refusal.empty())
+        return {{}, refusal};
+    return {buffer.text(), {}};
+}
+
+std::u32string_view cutUpInPlace(
+    MemoryEditBuffer& text, const FilterSettings& settings, CutUpState& state)
+{
+    const std::u32string_view refusal = cutUpRefusal(text.length());
+    if (!refusal.empty())
+        return refusal;
     MemoryClipboard clipboard;
     if (settings.mode == CutUpMode::Mash)
-        mashCutUp(buffer, clipboard, settings.count, settings.ratio, state);
+        mashCutUp(text, clipboard, settings.count, settings.ratio, state);
     else
-        wholeWordCutUp(buffer, clipboard, settings.count, state);
-    return {buffer.text(), {}};
+        wholeWordCutUp(text, clipboard, settings.count, state);
+    return {};
 }
 
 int runTextFilter(
     std::string_view programName, const FilterOptions& options, const FilterStreams& streams)
 {
-    std::u32string text;
-    {
-        std::string bytes;
-        const FileResult read = readInput(options.input, streams.input, bytes);
-        if (!read.ok()) {
-            report(streams.errors, programName, read.cause());
-            return 1;
-        }
-        // Within the document bound, so its length fits the buffer's positions.
-        text = documentText(bytes);
+    // Within the document bound, so that its length fits the buffer's positions.
+    MemoryEditBuffer text;
+    if (const FileResult read = readInput(options.input, streams.input, text); !read.ok()) {
+        report(streams.errors, programName, read.cause());
+        return 1;
     }
     const FilterSettings settings = filterSettings(options);
     CutUpState state(generatorFor(options));
-    const FilterOutcome outcome = cutUpText(std::move(text), settings, state);
-    if (!outcome.refusal.empty()) {
-        report(streams.errors, programName, toUtf8(outcome.refusal));
+    if (const std::u32string_view refusal = cutUpInPlace(text, settings, state); !refusal.empty()) {
+        report(streams.errors, programName, toUtf8(refusal));
         return 1;
     }
-    if (const int error = writeAll(streams.output, toUtf8(outcome.text)); error != 0) {
+    if (const int error = writeText(streams.output, text); error != 0) {
         report(streams.errors, programName, outputFailure(error));
         return 1;
     }

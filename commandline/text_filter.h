@@ -14,6 +14,7 @@
 namespace glossmill {
 
 class CutUpState;
+class MemoryEditBuffer;
 
 // The numbers a cut-up runs with.
 struct FilterSettings {
@@ -37,6 +38,10 @@ struct FilterOutcome {
 // The cut-up of text, exactly as a click on the scissors would leave it in the
 // window given the same draws from state.
 FilterOutcome cutUpText(std::u32string text, const FilterSettings& settings, CutUpState& state);
+// The same in place: cuts text up, or leaves it as it is and returns the
+// window's message for an empty or short text (empty after a cut-up).
+std::u32string_view cutUpInPlace(
+    MemoryEditBuffer& text, const FilterSettings& settings, CutUpState& state);
 
 // Where a filter run reads and writes; descriptors owned by the caller.
 struct FilterStreams {

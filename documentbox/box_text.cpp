@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace glossmill {
 namespace {
@@ -20,11 +21,49 @@ struct OpenParagraph {
     std::int32_t spaceBox = 0;
 };
 
-// Neither a control character nor a space nor a break, and in the BMP: from
-// U+0021 up to just below U+2029.
+// Not a control character nor a break, and in the BMP: from the space U+0020
+// up to just below U+2029.
 bool isPlainBmp(char32_t c)
 {
-    return c - U'!' < char32_t {0x2029} - U'!';
+    return c - U' ' < char32_t {0x2029} - U' ';
+}
+
+// Copies text[i, end) up to its first character that is not plain, narrowed to
+// UTF-16, and notes the last space among them; returns where it stopped. Eight
+// at a time through arrays of their own, which the compiler checks and narrows
+// in a few vector instructions.
+std::size_t copyPlain(
+    std::u32string_view text, std::size_t i, std::size_t end, char16_t*& out, std::size_t& space)
+{
+    while (i + 8 <= end) {
+        std::array<char32_t, 8> wide {};
+        std::memcpy(wide.data(), text.data() + i, sizeof wide);
+        // Each from U+0020 to below U+2020, a little short of U+2029, so that
+        // one test of the bits tells.
+        char32_t offsets = 0;
+        for (const char32_t c : wide)
+            offsets |= c - U' ';
+        if (offsets >= 0x2000)
+            break;
+        std::array<char16_t, 8> units {};
+        for (std::size_t k = 0; k < 8; ++k)
+            units[k] = static_cast<char16_t>(wide[k]);
+        std::memcpy(out, units.data(), sizeof units);
+        for (std::size_t k = 8; k-- > 0;) {
+            if (wide[k] == U' ') {
+                space = i + k;
+                break;
+            }
+        }
+        out += 8;
+        i += 8;
+    }
+    for (; i < end && isPlainBmp(text[i]); ++i) {
+        if (text[i] == U' ')
+            space = i;
+        *out++ = static_cast<char16_t>(text[i]);
+    }
+    return i;
 }
 
 } // namespace
@@ -112,14 +151,16 @@ qsizetype utf16Offset(QStringView text, std::int32_t codePoints)
     return i;
 }
 
-BoxLines layOutForBox(std::u32string_view text)
+BoxLines layOutForBox(TextPieces pieces)
 {
     // Each code point takes one or two units, each break one, and each soft
     // break, which comes no sooner than every kSoftBreakLength - kSoftBreakReach
-    // code points, one more.
-    std::size_t capacity = text.size() + text.size() / (kSoftBreakLength - kSoftBreakReach) + 1;
-    for (char32_t c : text)
-        capacity += c > 0xFFFF ? 1 : 0;
+    // code points, one more. Room for two units each costs no more than room
+    // for one: what is never written takes no memory.
+    std::size_t length = 0;
+    for (const std::u32string_view piece : pieces)
+        length += piece.size();
+    const std::size_t capacity = 2 * length + length / (kSoftBreakLength - kSoftBreakReach) + 1;
     BoxLines lines;
     lines.text.resize(static_cast<qsizetype>(capacity));
     char16_t* const begin = reinterpret_cast<char16_t*>(lines.text.data());
@@ -129,8 +170,38 @@ BoxLines layOutForBox(std::u32string_view text)
         lines.paragraphs.push_back(open.paragraph);
         open = {{boxLength, exactLength, kind}, (out - begin) - boxLength};
     };
-    for (std::size_t i = 0; i < text.size();) {
+    // The piece being laid out. A CR that ends one is a CR LF when the next
+    // starts with an LF.
+    std::size_t piece = 0;
+    std::u32string_view text = pieces.empty() ? std::u32string_view() : pieces.front();
+    bool crEndsPiece = false;
+    auto endCr = [&](BreakKind kind) {
+        crEndsPiece = false;
+        *out++ = u'\n';
+        startParagraph(kind, 0, 0);
+    };
+    auto nextPiece = [&](std::size_t& i) {
+        while (++piece < pieces.size()) {
+            text = pieces[piece];
+            i = 0;
+            if (crEndsPiece && !text.empty()) {
+                i = text.front() == U'\n' ? 1 : 0;
+                endCr(i == 1 ? BreakKind::CrLf : BreakKind::Cr);
+            }
+            if (i < text.size())
+                return true;
+        }
+        if (crEndsPiece)
+            endCr(BreakKind::Cr);
+        return false;
+    };
+    for (std::size_t i = 0; i < text.size() || nextPiece(i);) {
         if (isBreakCharacter(text[i])) {
+            if (text[i] == U'\r' && i + 1 == text.size()) {
+                crEndsPiece = true;
+                ++i;
+                continue;
+            }
             const BreakKind kind = breakAt(text, i);
             i += static_cast<std::size_t>(breakLength(kind));
             *out++ = u'\n';
@@ -155,13 +226,16 @@ BoxLines layOutForBox(std::u32string_view text)
                 startParagraph(BreakKind::Soft, 0, 0);
             }
         }
-        // Most characters are in the BMP, no space and no break: copy a run of
-        // them up to the soft break length in one go.
+        // Most characters are in the BMP and no break: copy a run of them up to
+        // the soft break length in one go, noting its last space.
         const std::size_t runEnd
             = std::min(text.size(), i + static_cast<std::size_t>(kSoftBreakLength - p.exactLength));
-        std::size_t j = i;
-        for (; j < runEnd && isPlainBmp(text[j]); ++j)
-            *out++ = static_cast<char16_t>(text[j]);
+        std::size_t space = runEnd;
+        const std::size_t j = copyPlain(text, i, runEnd, out, space);
+        if (space != runEnd) {
+            open.spaceExact = p.exactLength + static_cast<std::int32_t>(space - i);
+            open.spaceBox = p.boxLength + static_cast<std::int32_t>(space - i);
+        }
         const auto copied = static_cast<std::int32_t>(j - i);
         p.exactLength += copied;
         p.boxLength += copied;
@@ -169,10 +243,6 @@ BoxLines layOutForBox(std::u32string_view text)
         if (i == runEnd || isBreakCharacter(text[i]))
             continue;
         const char32_t other = text[i++];
-        if (other == U' ') {
-            open.spaceExact = p.exactLength;
-            open.spaceBox = p.boxLength;
-        }
         p.exactLength += 1;
         if (other > 0xFFFF) {
             *out++ = QChar::highSurrogate(other);
@@ -186,6 +256,11 @@ BoxLines layOutForBox(std::u32string_view text)
     lines.paragraphs.push_back(open.paragraph);
     lines.text.truncate(out - begin);
     return lines;
+}
+
+BoxLines layOutForBox(std::u32string_view text)
+{
+    return layOutForBox(TextPieces(&text, 1));
 }
 
 } // namespace glossmill

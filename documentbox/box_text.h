@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documentbox/paragraph_index.h"
+#include "textfiles/text_codec.h"
 
 #include <QString>
 #include <QTextBlockFormat>
@@ -51,6 +52,7 @@ struct BoxLines {
     QString text; // every paragraph's text, each but the last followed by '\n'
     std::vector<Paragraph> paragraphs; // the first one's break is BreakKind::None
 };
+BoxLines layOutForBox(TextPieces text);
 BoxLines layOutForBox(std::u32string_view text);
 
 } // namespace glossmill

@@ -17,6 +17,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -29,8 +31,12 @@ namespace {
 void insertLines(QTextCursor& cursor, const BoxLines& lines)
 {
     const std::vector<Paragraph>& paragraphs = lines.paragraphs;
+    // The widget copies what it takes in: the runs need no copies of their own.
+    const auto part = [&lines](qsizetype from, qsizetype length) {
+        return QString::fromRawData(lines.text.constData() + from, length);
+    };
     qsizetype at = paragraphs.front().boxLength;
-    cursor.insertText(lines.text.left(at));
+    cursor.insertText(part(0, at));
     for (std::size_t i = 1; i < paragraphs.size();) {
         const BreakKind kind = paragraphs[i].breakBefore;
         const qsizetype runStart = at + 1;
@@ -40,26 +46,98 @@ void insertLines(QTextCursor& cursor, const BoxLines& lines)
             at += 1 + paragraphs[next].boxLength;
         cursor.insertBlock(formatWithBreak(kind));
         if (at > runStart)
-            cursor.insertText(lines.text.mid(runStart, at - runStart));
+            cursor.insertText(part(runStart, at - runStart));
         i = next;
     }
 }
 
-// The text of a paste or a drop, every character kept. QMimeData::text() decodes
-// UTF-8 with a decoder that drops a byte-order mark at the start, so the bytes
-// are decoded here wherever the data has them.
-std::u32string pastedText(const QMimeData& source)
+// Copies text from i on up to its first character that may be a break; returns
+// where it stopped. Most characters lie between CR and the first break outside
+// ASCII: eight at a time through an array of their own, which the compiler
+// checks in a few vector instructions, while they do.
+std::size_t copyNoBreaks(std::u32string_view text, std::size_t i, char32_t*& out)
 {
+    while (i + 8 <= text.size()) {
+        std::array<char32_t, 8> wide {};
+        std::memcpy(wide.data(), text.data() + i, sizeof wide);
+        // Each from U+000E to below U+200E, so that one test of the bits tells.
+        char32_t offsets = 0;
+        for (const char32_t c : wide)
+            offsets |= c - 0x0E;
+        if (offsets >= 0x2000)
+            break;
+        std::memcpy(out, wide.data(), sizeof wide);
+        out += 8;
+        i += 8;
+    }
+    for (; i < text.size() && text[i] - 0x0E < char32_t {0x2029 - 0x0E}; ++i)
+        *out++ = text[i];
+    return i;
+}
+
+// Text with every line break made CR LF, added a piece at a time to a buffer. A
+// CR that ends one piece and an LF that starts the next are one break.
+class WindowsBreaks {
+public:
+    explicit WindowsBreaks(MemoryEditBuffer& out)
+        : m_out(out)
+    {
+    }
+
+    void add(std::u32string_view raw)
+    {
+        // Each break becomes two code points at most.
+        m_converted.resize(std::max(m_converted.size(), 2 * raw.size()));
+        char32_t* out = m_converted.data();
+        std::size_t i = 0;
+        if (!raw.empty() && std::exchange(m_afterCr, false) && raw.front() == U'\n')
+            i = 1;
+        for (; i < raw.size(); ++i) {
+            i = copyNoBreaks(raw, i, out);
+            if (i == raw.size())
+                break;
+            const char32_t c = raw[i];
+            if (!isBreakCharacter(c)) {
+                *out++ = c;
+                continue;
+            }
+            *out++ = U'\r';
+            *out++ = U'\n';
+            if (c == U'\r' && i + 1 < raw.size())
+                i += raw[i + 1] == U'\n' ? 1 : 0;
+            else if (c == U'\r')
+                m_afterCr = true;
+        }
+        m_out.append({m_converted.data(), static_cast<std::size_t>(out - m_converted.data())});
+    }
+
+private:
+    MemoryEditBuffer& m_out;
+    std::u32string m_converted;
+    bool m_afterCr = false;
+};
+
+// The text of a paste or a drop, every character kept and every line break made
+// CR LF. QMimeData::text() decodes UTF-8 with a decoder that drops a byte-order
+// mark at the start, so the bytes are decoded here wherever the data has them,
+// straight into the buffer.
+MemoryEditBuffer pastedText(const QMimeData& source)
+{
+    MemoryEditBuffer exact;
+    WindowsBreaks breaks(exact);
     for (const QString& format :
         {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
         if (!source.hasFormat(format))
             continue;
         const QByteArray bytes = source.data(format);
-        if (!bytes.isEmpty())
-            return fromUtf8(
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!bytes.isEmpty()) {
+            fromUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                [&breaks](std::u32string_view piece) { breaks.add(piece); });
+            return exact;
+        }
     }
-    return fromQString(source.text());
+    breaks.add(fromQString(source.text()));
+    return exact;
 }
 
 // What the user does to a widget: keys, the input method, the mouse and drags.
@@ -149,13 +227,15 @@ constexpr std::int32_t kSelfCheckLength = 1 << 18;
 // checkInvariants() compares the three records after each edit in debug builds.
 
 // A change of the exact text: [from, to) of the text as it was gives way to text,
-// unless the exact text holds that already (a cut-up edits it directly). The box
+// unless the exact text holds that already (a cut-up edits it directly). Text
+// held in blocks of a buffer of its own moves in without a copy. The box
 // writes it over the widget's [boxFrom, boxTo), unless the widget shows it
 // already, as shown says.
 struct DocumentBox::Change {
     std::int32_t from = 0;
     std::int32_t to = 0;
-    std::u32string_view text;
+    TextPieces text;
+    MemoryEditBuffer* blocks = nullptr; // holds text; the exact text takes them over
     bool inExact = false;
     int boxFrom = 0;
     int boxTo = 0;
@@ -210,29 +290,35 @@ void DocumentBox::setExactText(std::u32string_view text)
 {
     if (!takesChanges())
         return;
-    replaceWhole(text);
+    replaceWhole(MemoryEditBuffer(text));
     setExactSelection({});
 }
 
 void DocumentBox::loadExactText(std::u32string_view text)
 {
+    loadExactText(MemoryEditBuffer(text));
+}
+
+void DocumentBox::loadExactText(MemoryEditBuffer&& text)
+{
     if (!takesChanges())
         return;
     // Turning undo off empties the history, and nothing of the load is recorded.
     document()->setUndoRedoEnabled(false);
-    replaceWhole(text);
+    replaceWhole(std::move(text));
     document()->setUndoRedoEnabled(true);
     document()->setModified(false);
     setExactSelection({});
 }
 
-void DocumentBox::replaceWhole(std::u32string_view text)
+void DocumentBox::replaceWhole(MemoryEditBuffer&& text)
 {
     {
         const ScopedFlag own(m_ownEdit);
         QTextCursor cursor(document());
         cursor.beginEditBlock();
-        takeChange({.to = m_exact.length(), .text = text, .boxTo = boxLength()});
+        const std::vector<std::u32string_view> pieces = text.pieces();
+        takeChange({.to = m_exact.length(), .text = pieces, .blocks = &text, .boxTo = boxLength()});
         fitTouched(false);
         cursor.endEditBlock();
     }
@@ -298,13 +384,16 @@ void DocumentBox::takeChange(Change change)
     const ShownParagraphs& shown = *change.shown;
     const auto count = static_cast<std::int32_t>(shown.paragraphs.size());
     m_paragraphs->replace(shown.first, shown.last - shown.first + 1, shown.paragraphs);
-    if (!change.inExact) {
-        if (change.from == 0 && change.to == m_exact.length()) {
-            m_exact.setText(change.text);
+    if (!change.inExact && change.from == 0 && change.to == m_exact.length() && change.blocks) {
+        m_exact = std::move(*change.blocks);
+    } else if (!change.inExact) {
+        m_exact.setSelectionStart(change.from);
+        m_exact.setSelectionLength(change.to - change.from);
+        if (change.blocks) {
+            m_exact.replaceSelection(std::move(*change.blocks));
         } else {
-            m_exact.setSelectionStart(change.from);
-            m_exact.setSelectionLength(change.to - change.from);
-            m_exact.replaceSelection(change.text);
+            Q_ASSERT(change.text.size() <= 1);
+            m_exact.replaceSelection(change.text.empty() ? std::u32string_view() : change.text[0]);
         }
     }
     m_touched.push_back({shown.first, shown.first + count - 1, &shown == &written, change.fresh});
@@ -458,7 +547,8 @@ void DocumentBox::showCutUp(const ChangedEnds& cutUp, ExactSelection selection)
         QTextCursor cursor(document());
         for (std::size_t i = 0; i < ranges.size(); ++i) {
             const Range& range = ranges[i];
-            const std::u32string text = m_exact.text(range.from, range.inserted);
+            const std::vector<std::u32string_view> text
+                = m_exact.pieces(range.from, range.inserted);
             const std::int32_t to = range.from + range.removed;
             cursor.beginEditBlock();
             if (i == 0)
@@ -601,7 +691,9 @@ void DocumentBox::onContentsChange(int position, int removed, int added)
     // undoStep() and redoStep().
     const bool fresh = !m_undoing && (freshEdit || document()->availableRedoSteps() == 0);
     const ShownParagraphs shown {firstNumber, lastNumber, std::move(paragraphs)};
-    takeChange({.from = from, .to = to, .text = inserted, .shown = &shown, .fresh = fresh});
+    const std::u32string_view text = inserted;
+    takeChange(
+        {.from = from, .to = to, .text = TextPieces(&text, 1), .shown = &shown, .fresh = fresh});
 }
 
 BreakKind DocumentBox::breakInFrontOfChange(const QTextBlock& block) const
@@ -752,7 +844,7 @@ bool DocumentBox::removeBreakByKey(const QKeyEvent& event)
                 ? 2
                 : 1;
     }
-    replaceRange(from, to, {});
+    replaceRange(from, to, MemoryEditBuffer());
     return true;
 }
 
@@ -807,7 +899,7 @@ bool DocumentBox::canInsertFromMimeData(const QMimeData* source) const
 void DocumentBox::insertFromMimeData(const QMimeData* source)
 {
     if (source && canInsertFromMimeData(source))
-        insertWithWindowsBreaks(pastedText(*source));
+        insertExact(pastedText(*source));
 }
 
 void DocumentBox::dropEvent(QDropEvent* event)
@@ -829,16 +921,13 @@ void DocumentBox::dropEvent(QDropEvent* event)
 // Replaces the selection by text with every line break made CR LF.
 void DocumentBox::insertWithWindowsBreaks(std::u32string_view raw)
 {
-    std::u32string exact;
-    exact.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size();) {
-        if (isBreakCharacter(raw[i])) {
-            i += static_cast<std::size_t>(breakLength(breakAt(raw, i)));
-            exact += U"\r\n";
-        } else {
-            exact += raw[i++];
-        }
-    }
+    MemoryEditBuffer exact;
+    WindowsBreaks(exact).add(raw);
+    insertExact(std::move(exact));
+}
+
+void DocumentBox::insertExact(MemoryEditBuffer&& exact)
+{
     if (m_dropping) {
         // The widget drops within an edit block of its own, which holds the
         // change signal back until it ends; the box takes the drop in from there.
@@ -853,16 +942,16 @@ void DocumentBox::insertWithWindowsBreaks(std::u32string_view raw)
             m_moved.reset();
         }
         cursor.removeSelectedText();
-        insertLines(cursor, layOutForBox(exact));
+        insertLines(cursor, layOutForBox(exact.pieces()));
         cursor.endEditBlock();
         setTextCursor(cursor);
         return;
     }
     const QTextCursor selection = textCursor();
-    replaceRange(selection.selectionStart(), selection.selectionEnd(), exact);
+    replaceRange(selection.selectionStart(), selection.selectionEnd(), std::move(exact));
 }
 
-void DocumentBox::replaceRange(int from, int to, std::u32string_view text)
+void DocumentBox::replaceRange(int from, int to, MemoryEditBuffer&& text)
 {
     // Ends up after the text, wherever fitting the paragraphs moves it.
     QTextCursor after(document());
@@ -872,9 +961,11 @@ void DocumentBox::replaceRange(int from, int to, std::u32string_view text)
         // Undo puts the caret back where this cursor stands as the edit begins.
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
+        const std::vector<std::u32string_view> pieces = text.pieces();
         takeChange({.from = exactPosition(from),
             .to = exactPosition(to),
-            .text = text,
+            .text = pieces,
+            .blocks = &text,
             .boxFrom = from,
             .boxTo = to});
         fitTouched(false);

@@ -41,11 +41,17 @@ public:
     ~DocumentBox() override;
 
     std::u32string exactText() const { return m_exact.text(); }
+    // The exact text in consecutive pieces, without a copy; valid until the
+    // next change. For writing a long text out.
+    std::vector<std::u32string_view> exactPieces() const { return m_exact.pieces(); }
     // Replaces the whole text in one undoable edit and puts the caret at 0.
     void setExactText(std::u32string_view text);
     // Replaces the whole text and starts a fresh undo history, as opening a file
     // does; the document then counts as unmodified.
     void loadExactText(std::u32string_view text);
+    // The same for a text made ready elsewhere (read from a file), whose blocks
+    // become the box's own without a copy.
+    void loadExactText(MemoryEditBuffer&& text);
 
     ExactSelection exactSelection() const;
     void setExactSelection(ExactSelection selection);
@@ -93,11 +99,13 @@ private:
     // The exact text has been changed as changes says; shows it and the selection.
     void showCutUp(const ChangedEnds& cutUp, ExactSelection selection);
     void widenAtBreaks(ChangedEnds& changes) const;
-    void replaceWhole(std::u32string_view text);
+    void replaceWhole(MemoryEditBuffer&& text);
     void insertWithWindowsBreaks(std::u32string_view text);
-    // Replaces the widget's [from, to) by exact text in one undoable edit and
-    // puts the caret after it.
-    void replaceRange(int from, int to, std::u32string_view text);
+    // Replaces the selection by text whose line breaks are all CR LF already.
+    void insertExact(MemoryEditBuffer&& exact);
+    // Replaces the widget's [from, to) by exact text in one undoable edit (the
+    // exact text takes text's blocks) and puts the caret after it.
+    void replaceRange(int from, int to, MemoryEditBuffer&& text);
     // Backspace or Delete with nothing selected that takes out a line break: the
     // box does that itself, as one edit block.
     bool removeBreakByKey(const QKeyEvent& event);

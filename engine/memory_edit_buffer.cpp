@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <iterator>
+#include <utility>
 
 namespace glossmill {
 
@@ -45,6 +46,27 @@ std::int32_t clampTo(std::int32_t value, std::int32_t high)
 MemoryEditBuffer::MemoryEditBuffer(std::u32string_view t)
 {
     setText(t);
+}
+
+MemoryEditBuffer::MemoryEditBuffer(MemoryEditBuffer&& other) noexcept
+    : m_blocks(std::move(other.m_blocks))
+    , m_length(std::exchange(other.m_length, 0))
+    , m_selectionStart(std::exchange(other.m_selectionStart, 0))
+    , m_selectionLength(std::exchange(other.m_selectionLength, 0))
+{
+    other.m_blocks.clear();
+}
+
+MemoryEditBuffer& MemoryEditBuffer::operator=(MemoryEditBuffer&& other) noexcept
+{
+    if (this != &other) {
+        m_blocks = std::move(other.m_blocks);
+        other.m_blocks.clear();
+        m_length = std::exchange(other.m_length, 0);
+        m_selectionStart = std::exchange(other.m_selectionStart, 0);
+        m_selectionLength = std::exchange(other.m_selectionLength, 0);
+    }
+    return *this;
 }
 
 std::u32string MemoryEditBuffer::text() const
@@ -118,6 +140,54 @@ std::int32_t MemoryEditBuffer::indexOf(char32_t c, std::int32_t from, std::int32
         offset = 0;
     }
     return end;
+}
+
+void MemoryEditBuffer::append(std::u32string_view t)
+{
+    m_length += static_cast<std::int32_t>(t.size());
+    while (!t.empty()) {
+        if (m_blocks.empty() || m_blocks.back().size() >= kTargetBlock) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(kTargetBlock);
+        }
+        std::u32string& last = m_blocks.back();
+        const std::size_t take = std::min(kTargetBlock - last.size(), t.size());
+        last.append(t.substr(0, take));
+        t.remove_prefix(take);
+    }
+}
+
+std::vector<std::u32string_view> MemoryEditBuffer::pieces(
+    std::int32_t position, std::int32_t count) const
+{
+    position = clampTo(position, m_length);
+    count = clampTo(count, m_length - position);
+    std::vector<std::u32string_view> out;
+    if (count == 0)
+        return out;
+    auto [block, offset] = locate(position);
+    auto remaining = static_cast<std::size_t>(count);
+    while (remaining > 0) {
+        const std::u32string_view b = m_blocks[block++];
+        const std::size_t take = std::min(b.size() - offset, remaining);
+        out.push_back(b.substr(offset, take));
+        remaining -= take;
+        offset = 0;
+    }
+    return out;
+}
+
+void MemoryEditBuffer::replaceSelection(MemoryEditBuffer&& t)
+{
+    const std::int32_t added = t.m_length;
+    eraseRange(m_selectionStart, m_selectionLength);
+    insertBlocks(m_selectionStart, std::move(t.m_blocks));
+    t.m_blocks.clear();
+    t.m_length = 0;
+    t.m_selectionStart = 0;
+    t.m_selectionLength = 0;
+    m_selectionStart += added;
+    m_selectionLength = 0;
 }
 
 MemoryEditBuffer::Location MemoryEditBuffer::locate(std::int32_t position) const
@@ -213,6 +283,33 @@ void MemoryEditBuffer::insertAt(std::int32_t position, std::u32string_view t)
     joined += t;
     joined.append(b, offset);
     splitInto(block, joined);
+}
+
+// Puts blocks in at position as they are, cutting the block there in two; the
+// blocks at the seams are then merged where they are too small.
+void MemoryEditBuffer::insertBlocks(std::int32_t position, std::deque<std::u32string>&& blocks)
+{
+    if (blocks.empty())
+        return;
+    std::int32_t added = 0;
+    for (const auto& b : blocks)
+        added += static_cast<std::int32_t>(b.size());
+    auto [block, offset] = locate(position);
+    m_length += added;
+    if (offset > 0) {
+        std::u32string tail = m_blocks[block].substr(offset);
+        m_blocks[block].resize(offset);
+        m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(++block), std::move(tail));
+    }
+    const std::size_t count = blocks.size();
+    m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(block),
+        std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
+    // From the back, so that a merge never moves a seam still to be looked at.
+    rebalance(block + count);
+    rebalance(block + count - 1);
+    rebalance(block);
+    if (block > 0)
+        rebalance(block - 1);
 }
 
 // Replaces the block with t cut into pieces of the usual size.

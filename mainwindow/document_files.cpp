@@ -1,6 +1,7 @@
 #include "mainwindow/document_files.h"
 
 #include "documentbox/document_box.h"
+#include "engine/memory_edit_buffer.h"
 #include "textfiles/document_format.h"
 #include "textfiles/text_file.h"
 
@@ -80,13 +81,16 @@ FileResult ambiguousName()
         "More than one file in the folder has a name that shows as this one");
 }
 
-FileResult readDocumentNamed(const QString& name, std::u32string& text)
+// The text goes straight into the buffer's blocks as it is decoded.
+FileResult readDocumentNamed(const QString& name, MemoryEditBuffer& text)
 {
     const std::optional<std::string> local = localName(name);
-    return local ? readDocument(*local, text) : ambiguousName();
+    if (!local)
+        return ambiguousName();
+    return readDocument(*local, [&text](std::u32string_view piece) { text.append(piece); });
 }
 
-FileResult writeDocumentNamed(const QString& name, std::u32string_view text)
+FileResult writeDocumentNamed(const QString& name, TextPieces text)
 {
     const std::optional<std::string> local = localName(name);
     return local ? writeDocument(*local, text) : ambiguousName();
@@ -162,7 +166,7 @@ void DocumentFiles::openChosen(const QString& name)
 {
     m_proposedName = name;
 
-    std::u32string text;
+    MemoryEditBuffer text;
     const FileResult result = readDocumentNamed(name, text);
     // A name that names no file yet becomes the current one, so that Save
     // creates it. A file that is there but could not be opened keeps the
@@ -173,7 +177,7 @@ void DocumentFiles::openChosen(const QString& name)
         report(Operation::Open, result, name);
         return;
     }
-    m_box.loadExactText(text);
+    m_box.loadExactText(std::move(text));
 }
 
 void DocumentFiles::openAsUntitled(const QString& name)
@@ -194,7 +198,7 @@ void DocumentFiles::saveAs()
         return;
     m_proposedName = *chosen;
 
-    const FileResult result = writeDocumentNamed(*chosen, m_box.exactText());
+    const FileResult result = writeDocumentNamed(*chosen, m_box.exactPieces());
     if (result.ok() || !failedBeforeWriting(result.fileErrorCode()))
         m_currentPath = *chosen;
     if (!result.ok()) {
@@ -210,7 +214,7 @@ void DocumentFiles::save()
     if (m_currentPath.isEmpty())
         m_currentPath = QString::fromUtf8(
             kDefaultDocumentName.data(), static_cast<qsizetype>(kDefaultDocumentName.size()));
-    const FileResult result = writeDocumentNamed(m_currentPath, m_box.exactText());
+    const FileResult result = writeDocumentNamed(m_currentPath, m_box.exactPieces());
     // Shown like a failed Save As: a save that fails in silence loses work.
     if (!result.ok())
         report(Operation::Save, result, m_currentPath);

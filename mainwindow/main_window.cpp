@@ -12,8 +12,8 @@
 #include "mainwindow/resize_rule.h"
 #include "preferences/number_text.h"
 #include "preferences/settings.h"
+#include "textfiles/document_format.h"
 #include "textfiles/recovery_copies.h"
-#include "textfiles/text_codec.h"
 #include "widgets/alt_key_filter.h"
 #include "widgets/file_drops.h"
 #include "widgets/one_line_box.h"
@@ -305,9 +305,10 @@ void MainWindow::keepUnsavedText()
     if (!m_recoveryCopies || !m_documentBox->document()->isModified())
         return;
     try {
-        m_recoveryCopies->keep(toUtf8(m_documentBox->exactText()));
+        const std::vector<std::u32string_view> text = m_documentBox->exactPieces();
+        m_recoveryCopies->keep(Utf8Bytes(text));
     } catch (const std::exception&) {
-        // Out of memory for the copy: the program still ends as asked.
+        // Out of memory on the way: the program still ends as asked.
     }
 }
 

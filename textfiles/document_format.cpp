@@ -1,14 +1,85 @@
 #include "textfiles/document_format.h"
 
-#include "textfiles/text_codec.h"
-
 #include <cerrno>
 
 namespace glossmill {
+namespace {
+
+constexpr std::string_view kOpeningQuote = "\"";
+constexpr std::string_view kClosingQuote = "\"\r\n";
+
+// Decodes the file's bytes as they are read, and hands the text on in pieces
+// of a read's size.
+class DocumentReader {
+public:
+    explicit DocumentReader(const TakeText& take)
+        : m_take(take)
+    {
+    }
+
+    TakeReadBytes bytes()
+    {
+        return [this](std::string_view piece) {
+            makeRoom(piece.size());
+            handOn(m_decoder.decode(piece, m_text));
+        };
+    }
+
+    FileResult finish(const FileResult& read)
+    {
+        if (!read.ok())
+            return read;
+        makeRoom(0);
+        handOn(m_decoder.finish(m_text));
+        return read;
+    }
+
+private:
+    void makeRoom(std::size_t bytes)
+    {
+        const std::size_t needed = FileTextDecoder::maxCodePoints(bytes);
+        if (m_text.size() < needed)
+            m_text.resize(needed);
+    }
+
+    void handOn(std::size_t length)
+    {
+        if (length > 0)
+            m_take({m_text.data(), length});
+    }
+
+    const TakeText& m_take;
+    FileTextDecoder m_decoder;
+    std::u32string m_text; // room for what one piece decodes to
+};
+
+} // namespace
+
+Utf8Bytes::Utf8Bytes(TextPieces text, Framing framing)
+    : m_text(text)
+    , m_framing(framing)
+    , m_size(utf8Length(text)
+          + (framing == Framing::Document ? kOpeningQuote.size() + kClosingQuote.size() : 0))
+{
+}
+
+bool Utf8Bytes::produce(const TakeBytes& take) const
+{
+    if (m_framing == Framing::None)
+        return encodeUtf8(m_text, take);
+    return take(kOpeningQuote) && encodeUtf8(m_text, take) && take(kClosingQuote);
+}
 
 std::string documentBytes(std::u32string_view text)
 {
-    return '"' + toUtf8(text) + "\"\r\n";
+    const Utf8Bytes bytes(TextPieces(&text, 1), Utf8Bytes::Framing::Document);
+    std::string out;
+    out.reserve(bytes.size());
+    bytes.produce([&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    return out;
 }
 
 std::u32string documentText(std::string_view bytes)
@@ -16,23 +87,31 @@ std::u32string documentText(std::string_view bytes)
     return decodeFileText(bytes);
 }
 
-FileResult readDocument(const std::string& path, std::u32string& text)
+FileResult readDocument(const std::string& path, const TakeText& take)
 {
-    std::string bytes;
-    const FileResult result = readWholeFile(path, bytes, kMaxDocumentBytes);
-    if (result.ok())
-        text = documentText(bytes);
-    return result;
+    DocumentReader reader(take);
+    return reader.finish(readFileInPieces(path, kMaxDocumentBytes, reader.bytes()));
 }
 
-FileResult writeDocument(const std::string& path, std::u32string_view text)
+FileResult readDocument(int fd, std::string_view name, const TakeText& take)
 {
-    const std::string bytes = documentBytes(text);
+    DocumentReader reader(take);
+    return reader.finish(readToEndInPieces(fd, name, kMaxDocumentBytes, reader.bytes()));
+}
+
+FileResult writeDocument(const std::string& path, TextPieces text)
+{
+    const Utf8Bytes bytes(text, Utf8Bytes::Framing::Document);
     if (bytes.size() > kMaxDocumentBytes) {
         return FileResult::failure(file_error::kOtherBase + EFBIG,
             "The document would be larger than 32 MiB, the most that can be opened again", path);
     }
     return writeWholeFile(path, bytes);
+}
+
+FileResult writeDocument(const std::string& path, std::u32string_view text)
+{
+    return writeDocument(path, TextPieces(&text, 1));
 }
 
 } // namespace glossmill

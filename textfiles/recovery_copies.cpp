@@ -155,6 +155,12 @@ RecoveryCopies::RecoveryCopies(std::string folder, RecoveryBounds bounds)
 FileResult RecoveryCopies::keep(
     std::string_view bytes, std::chrono::system_clock::time_point now) const
 {
+    return keep(StringBytes(bytes), now);
+}
+
+FileResult RecoveryCopies::keep(
+    const ByteSource& bytes, std::chrono::system_clock::time_point now) const
+{
     if (const int error = makeFolders(m_folder); error != 0)
         return FileResult::fromErrno(error, m_folder);
     std::string path;

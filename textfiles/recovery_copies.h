@@ -59,6 +59,8 @@ public:
     // it where they are missing, then removes the oldest copies beyond the
     // bounds; the copy just made is always kept, whatever its size. A failure
     // leaves no copy behind and removes nothing.
+    FileResult keep(const ByteSource& bytes,
+        std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
     FileResult keep(std::string_view bytes,
         std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
 

@@ -1,3 +1,20 @@
+// How a write replaces a regular file. It goes through a temporary file in the
+// same folder: an unnamed one where the system allows it (so that a save cut
+// short by a crash leaves nothing behind), otherwise ".<name>.XXXXXX"; it is
+// synced, then renamed over the target, so a failure half-way leaves the old
+// file as it was. That is done only where the new file keeps everything of the
+// old one: its permission bits, owner and group, and its only name. Otherwise (a
+// folder that may not be written, a file with more than one hard link, an owner
+// or group that cannot be carried over) the file is written in place, and never
+// cut short: the part past its old end is written before any old byte, so a
+// size limit or a full disk stops the write while the file still holds all it
+// held (it is cut back to its old size), on any file system. A failure after
+// that puts back the old bytes, read beforehand where the file may be read, and
+// the result's OldFile says whether that worked. A symbolic link is never
+// resolved here: the kernel follows it when the file is opened, so its
+// protections apply (fs.protected_symlinks in sticky folders), the link stays a
+// link, and the file it names is written in place. Names go to the system as
+// the bytes they are, trailing blanks included.
 #include "textfiles/text_file.h"
 
 #include "textfiles/write_calls.h"
@@ -157,6 +174,42 @@ FileResult writeAllAt(int fd, std::string_view bytes, off_t offset, const std::s
     return writeAllAt(fd, bytes, offset, path, done);
 }
 
+// Writes bytes [begin, end) of source at the same offsets of the file; done
+// counts the bytes written, also when it fails part-way.
+FileResult writeRangeAt(int fd, const ByteSource& source, std::size_t begin, std::size_t end,
+    const std::string& path, std::size_t& done)
+{
+    done = 0;
+    if (begin >= end)
+        return FileResult::success();
+    FileResult result = FileResult::success();
+    std::size_t at = 0; // where the next piece starts among the source's bytes
+    source.produce([&](std::string_view piece) {
+        const std::size_t pieceEnd = at + piece.size();
+        if (pieceEnd > begin) {
+            const std::size_t from = std::max(at, begin);
+            const std::size_t to = std::min(pieceEnd, end);
+            std::size_t written = 0;
+            result = writeAllAt(
+                fd, piece.substr(from - at, to - from), static_cast<off_t>(from), path, written);
+            done += written;
+        }
+        at = pieceEnd;
+        return result.ok() && at < end;
+    });
+    // A source that ends before its announced size would leave the file short.
+    if (result.ok() && at < end)
+        return FileResult::fromErrno(EIO, path);
+    return result;
+}
+
+FileResult writeRangeAt(
+    int fd, const ByteSource& source, std::size_t begin, std::size_t end, const std::string& path)
+{
+    std::size_t done = 0;
+    return writeRangeAt(fd, source, begin, end, path, done);
+}
+
 void syncFolder(const std::string& folder)
 {
     const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -212,7 +265,7 @@ public:
     }
 
     // Writes bytes over the file, which then holds them and nothing else.
-    FileResult write(std::string_view bytes)
+    FileResult write(const ByteSource& bytes)
     {
         if (FileResult ready = prepare(bytes.size()); !ready.ok())
             return ready;
@@ -244,19 +297,17 @@ private:
         return keepOldBytes(std::min(m_oldSize, newSize));
     }
 
-    FileResult writeBeyondOldEnd(std::string_view bytes)
+    FileResult writeBeyondOldEnd(const ByteSource& bytes)
     {
-        if (bytes.size() <= m_oldSize)
-            return FileResult::success();
-        return writeAllAt(m_file.get(), bytes.substr(m_oldSize), offset(m_oldSize), m_path);
+        return writeRangeAt(m_file.get(), bytes, m_oldSize, bytes.size(), m_path);
     }
 
     // Writes over the old bytes from the start and syncs them; then cuts the
     // file to its new size, the one step that nothing can undo.
-    FileResult overwrite(std::string_view bytes)
+    FileResult overwrite(const ByteSource& bytes)
     {
-        const std::string_view over = bytes.substr(0, std::min(m_oldSize, bytes.size()));
-        if (FileResult written = writeAllAt(m_file.get(), over, 0, m_path, m_overwritten);
+        const std::size_t over = std::min(m_oldSize, bytes.size());
+        if (FileResult written = writeRangeAt(m_file.get(), bytes, 0, over, m_path, m_overwritten);
             !written.ok())
             return written;
         if (::fsync(m_file.get()) != 0)
@@ -315,7 +366,7 @@ private:
 };
 
 // Writes bytes over an open regular file (see InPlaceWrite).
-FileResult writeInPlace(FileDescriptor& file, const std::string& path, std::string_view bytes)
+FileResult writeInPlace(FileDescriptor& file, const std::string& path, const ByteSource& bytes)
 {
     return InPlaceWrite(file, path).write(bytes);
 }
@@ -464,7 +515,7 @@ bool folderRefusesWriting(int error)
 // when the replacement could not keep everything of the old file and nothing has
 // changed: the caller then writes in place.
 std::optional<FileResult> replaceThroughTemporary(
-    const std::string& target, const struct stat* old, std::string_view bytes)
+    const std::string& target, const struct stat* old, const ByteSource& bytes)
 {
     std::optional<TemporaryFile> temp;
     if (const int error = TemporaryFile::create(target, temp); error != 0) {
@@ -479,7 +530,8 @@ std::optional<FileResult> replaceThroughTemporary(
     } else if (::fchmod(temp->fd(), 0666 & ~currentUmask()) != 0) {
         return FileResult::fromErrno(errno, target);
     }
-    if (FileResult written = writeAllAt(temp->fd(), bytes, 0, target); !written.ok())
+    if (FileResult written = writeRangeAt(temp->fd(), bytes, 0, bytes.size(), target);
+        !written.ok())
         return written;
     write_calls::stepDone(WriteStep::Written);
     // The data must be on the disk before the rename makes it the file's content.
@@ -500,7 +552,7 @@ std::optional<FileResult> replaceThroughTemporary(
 
 // The name is a symbolic link. The kernel follows it, with its protections,
 // and the file it names is written in place (created when the link dangles).
-FileResult writeThroughLink(const std::string& path, std::string_view bytes)
+FileResult writeThroughLink(const std::string& path, const ByteSource& bytes)
 {
     struct stat status { };
     if (::stat(path.c_str(), &status) == 0) {
@@ -520,7 +572,7 @@ FileResult writeThroughLink(const std::string& path, std::string_view bytes)
     return writeInPlace(file, path, bytes);
 }
 
-FileResult replaceRegularFile(const std::string& path, std::string_view bytes)
+FileResult replaceRegularFile(const std::string& path, const ByteSource& bytes)
 {
     // Opening the file for writing asks the system whether this user may write
     // it, whatever the permission bits say (access control lists, read-only
@@ -590,6 +642,18 @@ FileResult FileResult::leaving(OldFile oldFile) const
 
 FileResult readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
+    std::string content;
+    if (FileResult read = readFileInPieces(
+            path, maxBytes, [&content](std::string_view piece) { content += piece; });
+        !read.ok())
+        return read;
+    bytes = std::move(content);
+    return FileResult::success();
+}
+
+FileResult readFileInPieces(
+    const std::string& path, std::size_t maxBytes, const TakeReadBytes& take)
+{
     if (auto refused = checkName(path))
         return *refused;
 
@@ -603,45 +667,41 @@ FileResult readWholeFile(const std::string& path, std::string& bytes, std::size_
 
     // The size is only a hint: a file may grow while it is read, and files such
     // as those under /proc report 0.
-    std::string content;
-    if (FileResult read
-        = readToEnd(file.get(), path, content, maxBytes, static_cast<std::size_t>(status.st_size));
-        !read.ok())
+    if (FileResult read = readToEndInPieces(file.get(), path, maxBytes, take); !read.ok())
         return read;
     if (const int error = file.close(); error != 0)
         return FileResult::fromErrno(error, path);
-
-    bytes = std::move(content);
     return FileResult::success();
 }
 
-FileResult readToEnd(
-    int fd, std::string_view name, std::string& bytes, std::size_t maxBytes, std::size_t sizeHint)
+FileResult readToEndInPieces(
+    int fd, std::string_view name, std::size_t maxBytes, const TakeReadBytes& take)
 {
     constexpr std::size_t kChunk = std::size_t {1} << 16;
-    std::string content;
-    content.reserve(std::min(sizeHint, maxBytes) + kChunk);
+    std::string buffer(kChunk, '\0');
+    std::size_t total = 0;
     for (;;) {
-        const std::size_t used = content.size();
-        content.resize(used + kChunk);
-        const ssize_t count = ::read(fd, content.data() + used, kChunk);
+        const ssize_t count = ::read(fd, buffer.data(), kChunk);
         if (count < 0) {
-            content.resize(used);
             if (errno == EINTR)
                 continue;
             return FileResult::fromErrno(errno, name);
         }
-        content.resize(used + static_cast<std::size_t>(count));
         if (count == 0)
-            break;
-        if (content.size() > maxBytes)
+            return FileResult::success();
+        total += static_cast<std::size_t>(count);
+        if (total > maxBytes)
             return FileResult::fromErrno(EFBIG, name);
+        take({buffer.data(), static_cast<std::size_t>(count)});
     }
-    bytes = std::move(content);
-    return FileResult::success();
 }
 
 FileResult writeWholeFile(const std::string& path, std::string_view bytes)
+{
+    return writeWholeFile(path, StringBytes(bytes));
+}
+
+FileResult writeWholeFile(const std::string& path, const ByteSource& bytes)
 {
     if (auto refused = checkName(path))
         return *refused;

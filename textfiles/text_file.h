@@ -1,34 +1,13 @@
-// textfiles/: text and files: the text codec, whole-file reads and safe writes
-// with their error codes, the document and preferences formats, number boxes'
-// conversion and the settings record. Uses the standard library and POSIX only.
-//
-// Whole-file reads and replace-whole writes, with failures carried as the
+// Reads and safe writes of whole regular files, with failures carried as the
 // numeric FileErrorCode that the windows show to the user, and the reason.
-//
-// Only regular files are read or written. Opening never waits (a named pipe
-// with no writer, a device), and a read never goes past its bound, whatever
-// size the file claims. Anything else is refused with code 75 and left as it is.
-//
-// A write replaces a regular file through a temporary file in the same folder:
-// an unnamed one where the system allows it (so that a save cut short by a
-// crash leaves nothing behind), otherwise ".<name>.XXXXXX"; it is synced, then
-// renamed over the target, so a failure half-way leaves the old file as it was.
-// That is done only where the new file keeps everything of the old one: its
-// permission bits, owner and group, and its only name. Otherwise (a folder that
-// may not be written, a file with more than one hard link, an owner or group
-// that cannot be carried over) the file is written in place, and never cut
-// short: the part past its old end is written before any old byte, so a size
-// limit or a full disk stops the write while the file still holds all it held
-// (it is cut back to its old size), on any file system. A failure after that
-// puts back the old bytes, read beforehand where the file may be read, and the
-// result's OldFile says whether that worked. A symbolic link is never resolved
-// here: the kernel follows it when the file is opened, so its protections apply
-// (fs.protected_symlinks in sticky folders), the link stays a link, and the
-// file it names is written in place. Names go to the system as the bytes they
-// are, trailing blanks included.
+// Anything but a regular file is refused (code 75) without waiting, and a read
+// never goes past its bound. A write replaces a file so that a failure leaves
+// its old bytes, or says in OldFile what became of them (text_file.cpp tells
+// how). Either way can go a piece at a time, so a long text is never whole.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,14 +58,55 @@ private:
     OldFile m_oldFile = OldFile::Kept;
 };
 
+// Takes the next piece of what is read.
+using TakeReadBytes = std::function<void(std::string_view piece)>;
+
+// Bytes to be written, made piece by piece each time a write asks for them, so
+// that a long text is never held as one string. A write may ask more than once.
+class ByteSource {
+public:
+    ByteSource() = default;
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+    virtual ~ByteSource() = default;
+
+    // How many bytes there are.
+    virtual std::size_t size() const = 0;
+    // Hands the bytes to take in order, in pieces, until take returns false;
+    // true when every byte was taken.
+    virtual bool produce(const std::function<bool(std::string_view piece)>& take) const = 0;
+};
+
+// The bytes of one string, which must outlive it.
+class StringBytes final : public ByteSource {
+public:
+    explicit StringBytes(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
+    std::size_t size() const override { return m_bytes.size(); }
+    bool produce(const std::function<bool(std::string_view piece)>& take) const override
+    {
+        return m_bytes.empty() || take(m_bytes);
+    }
+
+private:
+    std::string_view m_bytes;
+};
+
 // On failure bytes is left as it was. A file larger than maxBytes fails with
 // kOtherBase + EFBIG.
 FileResult readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes);
+// The same, the bytes handed to take a piece at a time; after a failure the
+// pieces taken were not the whole file.
+FileResult readFileInPieces(
+    const std::string& path, std::size_t maxBytes, const TakeReadBytes& take);
 // Reads an open descriptor from where it stands to its end (standard input, a
-// pipe); a failure names name. Past maxBytes it fails with kOtherBase + EFBIG.
-// sizeHint is how much to make room for at first.
-FileResult readToEnd(int fd, std::string_view name, std::string& bytes, std::size_t maxBytes,
-    std::size_t sizeHint = 0);
+// pipe) a piece at a time; a failure names name. Past maxBytes it fails with
+// kOtherBase + EFBIG, and no piece takes the bytes past maxBytes.
+FileResult readToEndInPieces(
+    int fd, std::string_view name, std::size_t maxBytes, const TakeReadBytes& take);
 FileResult writeWholeFile(const std::string& path, std::string_view bytes);
+FileResult writeWholeFile(const std::string& path, const ByteSource& bytes);
 
 } // namespace glossmill

@@ -85,5 +85,45 @@ TEST(BoxTextTest, longParagraphsEndInSoftBreaksAfterTheirLastSpace)
     }
 }
 
+// The box lays out a text held in blocks a piece at a time: wherever the pieces
+// end (between the CR and the LF of a pair, before a lone CR's next character,
+// inside a line that takes a soft break), the lines are those of the whole.
+TEST(BoxTextTest, aTextInPiecesIsLaidOutAsTheWholeWhereverThePiecesEnd)
+{
+    std::u32string words;
+    while (words.size() < 9'000)
+        words += U"word ";
+    const struct {
+        const char* name;
+        std::u32string text;
+    } rows[] = {
+        {"CR LF", U"ab\r\ncd"},
+        {"lone CR then a letter", U"ab\rcd"},
+        {"CR at the end", U"ab\r"},
+        {"CR CR LF", U"a\r\r\nb"},
+        {"emoji", U"a\U0001F98A\r\n\U0001F98Ab"},
+        {"soft break after the last space", words},
+        {"soft break without a space", std::u32string(9'000, U'x')},
+    };
+    for (const auto& row : rows) {
+        const BoxLines whole = layOutForBox(row.text);
+        const std::u32string_view text(row.text);
+        // Every split in two, with an empty piece among them; long texts at a
+        // few places, around the soft break among them.
+        std::vector<std::size_t> splits;
+        for (std::size_t at = 0; at <= text.size(); at += text.size() > 100 ? 997 : 1)
+            splits.push_back(at);
+        if (text.size() > 100)
+            splits.insert(splits.end(), {8'188, 8'191, 8'192, 8'193});
+        for (const std::size_t at : splits) {
+            const std::u32string_view pieces[]
+                = {text.substr(0, at), std::u32string_view(), text.substr(at)};
+            const BoxLines split = layOutForBox(pieces);
+            EXPECT_EQ(split.text, whole.text) << row.name << " split at " << at;
+            EXPECT_EQ(split.paragraphs, whole.paragraphs) << row.name << " split at " << at;
+        }
+    }
+}
+
 } // namespace
 } // namespace glossmill

@@ -6,6 +6,7 @@
 #include "documentbox/testing/document_box_probe.h"
 #include "engine/memory_edit_buffer.h"
 #include "engine/testing/scripted_draws.h"
+#include "textfiles/text_codec.h"
 #include "widgets/testing/drag_and_drop.h"
 
 #include <QApplication>
@@ -983,6 +984,58 @@ TEST(DocumentBoxTest, aPasteOrDropFromAnotherProgramKeepsEveryCharacter)
     QApplication::clipboard()->setMimeData(utf8Bytes(U"\uFEFF").release());
     QTest::keySequence(&box, QKeySequence::Paste);
     EXPECT_EQ(box.exactText(), U"\uFEFF");
+}
+
+// A long paste is decoded a piece at a time; a CR at the end of one piece and
+// an LF at the start of the next are still one line break.
+TEST(DocumentBoxTest, aPasteKeepsItsLineBreaksWhereverItsDecodedPiecesEnd)
+{
+    const std::size_t end = kDecodedPiece - 1; // the last character of the first piece
+    const struct {
+        const char* name;
+        std::u32string tail; // what follows the piece's end
+    } rows[] = {
+        {"CR LF across the pieces", U"\r\nnext"},
+        {"lone CR at the piece's end", U"\rnext"},
+        {"LF at the next piece's start", U"x\nnext"},
+    };
+    for (const auto& row : rows) {
+        const std::u32string pasted = std::u32string(end, U'a') + row.tail;
+        DocumentBox box;
+        QApplication::clipboard()->setMimeData(utf8Bytes(pasted).release());
+        QTest::keySequence(&box, QKeySequence::Paste);
+        EXPECT_SAME_TEXT(box.exactText(), withWindowsBreaks(pasted), row.name);
+        EXPECT_EQ(shownText(box), box.exactText()) << row.name;
+    }
+}
+
+// A text read elsewhere comes into the box with its blocks; a block that ends
+// in the CR of a CR LF shows the pair as one break, as loading the string does.
+TEST(DocumentBoxTest, aTextLoadedFromABufferShowsAsTheSameTextLoadedAsAString)
+{
+    const std::u32string first = std::u32string(1023, U'x') + U"\r"; // fills a block
+    const std::u32string text = first + U"\nsecond\rthird\U0001F98A\n";
+    MemoryEditBuffer buffer;
+    buffer.append(first);
+    buffer.append(U"\nsecond\rthird");
+    buffer.append(U"\U0001F98A\n");
+    ASSERT_EQ(buffer.pieces(0, 1024).size(), 1u) << "the CR ends the first block";
+
+    DocumentBox fromBuffer;
+    fromBuffer.setExactText(U"old");
+    fromBuffer.loadExactText(std::move(buffer));
+    DocumentBox fromString;
+    fromString.loadExactText(text);
+    EXPECT_SAME_TEXT(fromBuffer.exactText(), text, "from the buffer");
+    EXPECT_EQ(shownText(fromBuffer), text);
+    EXPECT_EQ(fromBuffer.document()->blockCount(), fromString.document()->blockCount());
+    EXPECT_FALSE(fromBuffer.document()->isUndoAvailable());
+    EXPECT_FALSE(fromBuffer.document()->isModified());
+    EXPECT_EQ(fromBuffer.exactSelection(), ExactSelection {});
+    std::u32string pieces;
+    for (const std::u32string_view piece : fromBuffer.exactPieces())
+        pieces += piece;
+    EXPECT_EQ(pieces, text);
 }
 
 // Qt's own removal of text that splits a surrogate pair leaves a lone half,

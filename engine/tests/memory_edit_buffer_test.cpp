@@ -222,6 +222,77 @@ TEST(MemoryEditBufferTest, matchesFlatModelAcrossManyEdits)
     }
 }
 
+// The blocks, as pieces() shows them: none empty, none much above the usual size.
+void expectSoundBlocks(const MemoryEditBuffer& buffer, const std::u32string& text)
+{
+    std::u32string joined;
+    for (const std::u32string_view piece : buffer.pieces()) {
+        EXPECT_FALSE(piece.empty());
+        EXPECT_LE(piece.size(), 2048u);
+        joined += piece;
+    }
+    EXPECT_EQ(joined, text);
+}
+
+// A long text comes in a piece at a time, goes out a piece at a time, and moves
+// from one buffer into another without a copy: each way holds the same text as
+// a plain string would.
+TEST(MemoryEditBufferTest, textComesInAndGoesOutInPiecesAndMovesBetweenBuffers)
+{
+    std::mt19937 rng(11);
+    auto uniform = [&](int low, int high) { return std::uniform_int_distribution(low, high)(rng); };
+    auto appended = [&](std::u32string& model) {
+        MemoryEditBuffer buffer;
+        for (int piece = uniform(0, 3); piece > 0; --piece) {
+            std::u32string t(static_cast<std::size_t>(uniform(0, 1500)), U'\0');
+            for (char32_t& c : t)
+                c = static_cast<char32_t>(U'a' + uniform(0, 25));
+            buffer.append(t);
+            model += t;
+        }
+        return buffer;
+    };
+
+    FlatModel model;
+    MemoryEditBuffer buffer = appended(model.text);
+    buffer.setSelectionStart(3);
+    const std::int32_t caret = buffer.selectionStart();
+    buffer.append(U"tail");
+    model.text += U"tail";
+    EXPECT_EQ(buffer.selectionStart(), caret) << "append keeps the caret";
+    expectSoundBlocks(buffer, model.text);
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const std::int32_t from = uniform(0, model.size());
+        const std::int32_t count = uniform(0, model.size() - from + 10);
+        std::u32string joined;
+        for (const std::u32string_view piece : buffer.pieces(from, count))
+            joined += piece;
+        ASSERT_EQ(joined, model.text.substr(static_cast<std::size_t>(from), count));
+
+        model.setStart(uniform(0, model.size()));
+        buffer.setSelectionStart(model.start);
+        model.setLength(uniform(0, 3) == 0 ? uniform(0, 5000) : uniform(0, 30));
+        buffer.setSelectionLength(model.length);
+        std::u32string inserted;
+        MemoryEditBuffer other = appended(inserted);
+        model.replace(inserted);
+        buffer.replaceSelection(std::move(other));
+        ASSERT_EQ(other.length(), 0);
+        ASSERT_EQ(buffer.length(), model.size());
+        ASSERT_EQ(buffer.selectionStart(), model.start);
+        ASSERT_EQ(buffer.text(), model.text);
+        expectSoundBlocks(buffer, model.text);
+    }
+
+    MemoryEditBuffer moved(std::move(buffer));
+    EXPECT_EQ(moved.text(), model.text);
+    EXPECT_EQ(buffer.length(), 0);
+    buffer = std::move(moved);
+    EXPECT_EQ(buffer.text(), model.text);
+    EXPECT_EQ(moved.text(), U"");
+}
+
 TEST(MemoryClipboardTest, holdsOneTextAndReadsEmptyWhenCleared)
 {
     MemoryClipboard clipboard;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace glossmill {
 namespace {
@@ -121,6 +123,93 @@ TEST(DecodeFileTextTest, eachInvalidByteAloneIsReadAsWindows1252)
     }
 }
 
+// The bytes in the pieces that the ends list, decoded a piece at a time.
+std::u32string decodedInPieces(std::string_view bytes, const std::vector<std::size_t>& ends)
+{
+    FileTextDecoder decoder;
+    std::u32string text(FileTextDecoder::maxCodePoints(bytes.size()) + 4 * ends.size(), U'\0');
+    std::size_t length = 0;
+    std::size_t from = 0;
+    for (const std::size_t end : ends) {
+        length += decoder.decode(bytes.substr(from, end - from), std::span(text).subspan(length));
+        from = end;
+    }
+    length += decoder.decode(bytes.substr(from), std::span(text).subspan(length));
+    length += decoder.finish(std::span(text).subspan(length));
+    text.resize(length);
+    return text;
+}
+
+std::string splitName(const char* name, const std::vector<std::size_t>& ends)
+{
+    std::string out = name;
+    for (const std::size_t end : ends)
+        out += " |" + std::to_string(end);
+    return out;
+}
+
+// A file is read a piece at a time, and a piece may end anywhere: inside a
+// character, inside the UTF-16 byte-order mark, before the byte that shows a
+// sequence to be invalid.
+TEST(FileTextDecoderTest, everySplitOfTheBytesGivesTheCodePointsOfTheWhole)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {"empty", "", U""},
+        {"one ASCII byte", "a", U"a"},
+        {"one stray byte", "\xFF", U"\u00FF"},
+        {"ASCII longer than a word", "0123456789abcdefghij", U"0123456789abcdefghij"},
+        {"two to four bytes", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\xA6\x8Az",
+            U"a\u00E9\u20AC\U0001F98Az"},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBFx", U"\uFEFFx"},
+        {"stray byte between emoji", "\xF0\x9F\xA6\x8A\x80\xF0\x9F\xA6\x8A",
+            U"\U0001F98A\u20AC\U0001F98A"},
+        {"sequence cut short at the end", "ok\xF0\x9F\xA6", U"ok\u00F0\u0178\u00A6"},
+        {"sequence cut short before ASCII",
+            "\xE2\x82"
+            "abc",
+            U"\u00E2\u201Aabc"},
+        {"encoded surrogate", "\xED\xA0\x80", U"\u00ED\u00A0\u20AC"},
+        {"overlong", "\xC0\xAFz", U"\u00C0\u00AFz"},
+        {"Windows-1252 text", "\x93H\xE9\x94 caf\xE9", U"\u201CH\u00E9\u201D caf\u00E9"},
+        {"UTF-16 mark alone", "\xFF\xFE", U""},
+        {"UTF-16 little-endian with a pair",
+            std::string("\xFF\xFE"
+                        "U\0\x3E\xD8\x8A\xDD"
+                        "T\0",
+                10),
+            U"U\U0001F98AT"},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0U\x20\xAC", 6), U"U\u20AC"},
+        {"UTF-16 high surrogate then a letter", std::string("\xFF\xFE\x3E\xD8x\0", 6), U"\uFFFDx"},
+        {"UTF-16 high surrogate and odd byte at the end", "\xFF\xFE\x3E\xD8z", U"\uFFFD\uFFFD"},
+        {"UTF-16 odd final byte",
+            std::string("\xFF\xFE"
+                        "a\0b",
+                5),
+            U"a\uFFFD"},
+        {"first byte of a mark only", "\xFFz", U"\u00FFz"},
+    };
+    for (const Case& row : cases) {
+        ASSERT_EQ(decodeFileText(row.bytes), row.text) << row.name;
+        const std::size_t n = row.bytes.size();
+        std::vector<std::size_t> everyByte;
+        for (std::size_t i = 0; i <= n; ++i)
+            everyByte.push_back(i);
+        EXPECT_EQ(decodedInPieces(row.bytes, everyByte), row.text)
+            << splitName(row.name, everyByte);
+        for (std::size_t i = 0; i <= n; ++i) {
+            for (std::size_t j = i; j <= n; ++j) {
+                const std::vector<std::size_t> ends = {i, j};
+                EXPECT_EQ(decodedInPieces(row.bytes, ends), row.text) << splitName(row.name, ends);
+            }
+        }
+    }
+}
+
 TEST(DecodeFileTextTest, utf16WithItsByteOrderMarkIsReadAsUtf16)
 {
     struct Case {
@@ -234,6 +323,37 @@ TEST(ToUtf8Test, encodesEachLengthAndReplacesWhatUtf8CannotCarry)
     for (const Case& row : cases) {
         EXPECT_EQ(toUtf8(row.text), row.bytes) << row.name;
     }
+}
+
+// A text in pieces of any size, the widths of its characters mixed, encodes as
+// the whole would, in pieces of at most kEncodedPiece bytes; and it stops when
+// the one who takes the bytes says so.
+TEST(EncodeUtf8Test, piecesEncodeAsTheirWholeTextAndStopWhenTold)
+{
+    std::u32string whole;
+    // A lone surrogate, which UTF-8 cannot carry, included.
+    const std::u32string letters = U"a\u00E9\u20AC\U0001F98A \r\n" + std::u32string(1, 0xD800);
+    for (std::size_t i = 0; whole.size() < 3 * kEncodedPiece; ++i)
+        whole += letters[i % letters.size()];
+    std::vector<std::u32string_view> pieces;
+    const std::u32string_view rest(whole);
+    for (std::size_t at = 0, size = 0; at < rest.size(); at += size, size = size * 2 + 1)
+        pieces.push_back(rest.substr(at, size));
+
+    std::string encoded;
+    std::size_t largest = 0;
+    EXPECT_TRUE(encodeUtf8(pieces, [&](std::string_view piece) {
+        encoded += piece;
+        largest = std::max(largest, piece.size());
+        return true;
+    }));
+    EXPECT_EQ(encoded, toUtf8(whole));
+    EXPECT_EQ(utf8Length(pieces), encoded.size());
+    EXPECT_LE(largest, kEncodedPiece);
+
+    int taken = 0;
+    EXPECT_FALSE(encodeUtf8(pieces, [&taken](std::string_view) { return ++taken < 2; }));
+    EXPECT_EQ(taken, 2);
 }
 
 TEST(Utf8RoundTripTest, everyScalarValueSurvives)

@@ -416,6 +416,93 @@ TEST_F(TextFileTest, aWriteInPlaceThatFailsPartWayLeavesOrPutsBackTheOldFile)
     }
 }
 
+// Bytes handed to a write in pieces of one size, as a long text is encoded; a
+// source may claim more bytes than it has.
+class BytesInPieces final : public ByteSource {
+public:
+    BytesInPieces(std::string bytes, std::size_t pieceSize, std::size_t claimed = 0)
+        : m_bytes(std::move(bytes))
+        , m_pieceSize(pieceSize)
+        , m_size(std::max(claimed, m_bytes.size()))
+    {
+    }
+    std::size_t size() const override { return m_size; }
+    bool produce(const std::function<bool(std::string_view)>& take) const override
+    {
+        for (std::size_t at = 0; at < m_bytes.size(); at += m_pieceSize) {
+            if (!take(std::string_view(m_bytes).substr(at, m_pieceSize)))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::string m_bytes;
+    std::size_t m_pieceSize;
+    std::size_t m_size;
+};
+
+// A write takes its bytes a piece at a time, more than once where it writes in
+// place, and keeps every guarantee of a write from one string; a source that
+// ends before the size it claimed fails and leaves the old file.
+TEST_F(TextFileTest, aWriteOfBytesInPiecesKeepsEveryGuaranteeOfAWholeWrite)
+{
+    const std::string longer(3000, 'n');
+    const std::string shorter(1000, 'n');
+    const std::string oldShort(1000, 'o');
+    const std::string oldLong(3000, 'o');
+    struct Case {
+        const char* name;
+        bool inPlace; // the file has a second name
+        const std::string& oldBytes;
+        const std::string& newBytes;
+        std::size_t claimed;
+        std::function<testing::WriteAt()> disk; // empty: the system's writes
+        int code;
+        OldFile oldFile;
+    };
+    const auto fullOnceAfter
+        = [](std::size_t room) { return [room] { return testing::diskFullOnceAfter(room); }; };
+    const int none = 0;
+    const int full = file_error::kOtherBase + ENOSPC;
+    const int cutShort = file_error::kOtherBase + EIO;
+    const Case cases[] = {
+        {"through a temporary file", false, oldShort, longer, 0, {}, none, OldFile::Kept},
+        {"in place, longer", true, oldShort, longer, 0, {}, none, OldFile::Kept},
+        {"in place, shorter", true, oldLong, shorter, 0, {}, none, OldFile::Kept},
+        {"in place, a write over the old bytes fails once", true, oldShort, longer, 0,
+            fullOnceAfter(2500), full, OldFile::Restored},
+        {"in place, shorter, a write over the old bytes fails once", true, oldLong, shorter, 0,
+            fullOnceAfter(500), full, OldFile::Restored},
+        {"through a temporary file, the source ends short", false, oldShort, shorter, 3000, {},
+            cutShort, OldFile::Kept},
+        {"in place, the source ends short", true, oldShort, shorter, 3000, {}, cutShort,
+            OldFile::Kept},
+    };
+    for (const Case& row : cases) {
+        fs::remove_all(m_folder.path());
+        fs::create_directory(m_folder.path());
+        put("doc.txt", row.oldBytes);
+        if (row.inPlace)
+            fs::create_hard_link(path("doc.txt"), path("second name.txt"));
+
+        FileResult result = FileResult::success();
+        {
+            const testing::ScriptedWrites disk(row.disk ? row.disk() : testing::WriteAt());
+            result = writeWholeFile(path("doc.txt"), BytesInPieces(row.newBytes, 7, row.claimed));
+        }
+
+        EXPECT_EQ(result.fileErrorCode(), row.code) << row.name << ": " << result.cause();
+        EXPECT_EQ(result.oldFile(), row.oldFile) << row.name << ": " << result.cause();
+        const std::string& wanted = row.code == none ? row.newBytes : row.oldBytes;
+        EXPECT_TRUE(contentOf("doc.txt") == wanted) << row.name;
+        if (row.inPlace) {
+            EXPECT_TRUE(contentOf("second name.txt") == wanted) << row.name;
+        }
+        EXPECT_EQ(entries().size(), row.inPlace ? 2u : 1u) << row.name;
+    }
+}
+
 // The same on a real disk that fills up, with a file system that cannot reserve
 // room ahead: a hard-linked file and one behind a symbolic link, written in
 // place, keep every old byte when the disk is full before the new text fits,
