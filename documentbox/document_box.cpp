@@ -350,27 +350,26 @@ std::u32string DocumentBox::exactSelectedText() const
 
 void DocumentBox::undoStep()
 {
-    if (!takesChanges())
-        return;
-    const ScopedFlag undoing(m_undoing);
-    m_insideCutUp = false;
-    do {
-        m_overlong = false;
-        undo();
-    } while ((m_insideCutUp || m_overlong) && document()->isUndoAvailable());
-    m_insideCutUp = false;
+    takeHistoryStep(Step::Back);
 }
 
 void DocumentBox::redoStep()
 {
+    takeHistoryStep(Step::Forward);
+}
+
+void DocumentBox::takeHistoryStep(Step step)
+{
     if (!takesChanges())
         return;
     const ScopedFlag undoing(m_undoing);
+    const bool back = step == Step::Back;
     m_insideCutUp = false;
     do {
         m_overlong = false;
-        redo();
-    } while ((m_insideCutUp || m_overlong) && document()->isRedoAvailable());
+        back ? undo() : redo();
+    } while ((m_insideCutUp || m_overlong)
+        && (back ? document()->isUndoAvailable() : document()->isRedoAvailable()));
     m_insideCutUp = false;
 }
 

@@ -109,6 +109,10 @@ private:
     // Backspace or Delete with nothing selected that takes out a line break: the
     // box does that itself, as one edit block.
     bool removeBreakByKey(const QKeyEvent& event);
+    // One step of the undo history, through a whole cut-up and through the
+    // state in between that an edit's paragraph split leaves.
+    enum class Step { Back, Forward };
+    void takeHistoryStep(Step step);
     void onContentsChange(int position, int removed, int added);
     void onContentsChanged();
     // The kind of the break in front of a change, which the widget's format for

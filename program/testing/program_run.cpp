@@ -141,25 +141,16 @@ std::vector<std::string> programEnvironment(const Launch& launch)
     return variables;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings)
-{
-    std::vector<char*> result;
-    for (std::string& s : strings)
-        result.push_back(s.data());
-    result.push_back(nullptr);
-    return result;
-}
-
 } // namespace
 
 ProgramRun::ProgramRun(const std::string& program, const Launch& launch)
 {
     std::vector<std::string> environment = programEnvironment(launch);
-    std::vector<char*> envp = pointers(environment);
+    std::vector<char*> envp = execPointers(environment);
     // The program may start in another folder.
     std::vector<std::string> arguments {std::filesystem::absolute(program).string()};
     arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
-    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> argv = execPointers(arguments);
     sigset_t blocked;
     sigemptyset(&blocked);
     for (int s : launch.blockedSignals)
@@ -278,6 +269,15 @@ RunResult ProgramRun::kill()
 {
     signal(SIGKILL);
     return wait();
+}
+
+std::vector<char*> execPointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> result;
+    for (std::string& s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
 }
 
 RunResult runToEnd(const std::string& program, const Launch& launch)

@@ -120,6 +120,9 @@ private:
     std::map<std::string, int> m_writes;
 };
 
+// The strings as execve() takes them: pointers into them, then a null pointer.
+std::vector<char*> execPointers(std::vector<std::string>& strings);
+
 // The full name of a program found on PATH; empty when there is none.
 std::string findOnPath(const std::string& name);
 

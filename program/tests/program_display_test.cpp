@@ -3,6 +3,7 @@
 // a typed text to keep in a recovery copy), how the document box meets a window
 // manager's frame, and how a recovery copy opens again.
 #include "program/testing/program_run.h"
+#include "program/testing/tested_program.h"
 #include "x_display.h"
 
 #include "textfiles/testing/file_bytes.h"
@@ -25,8 +26,6 @@
 
 namespace glossmill::testing {
 namespace {
-
-std::string g_program;
 
 const std::string kPreferences = "cutup Preferences.dat";
 const std::string kSavedLayout = " 47  23 a\r\n";
@@ -89,7 +88,7 @@ protected:
         launch.folder = m_folder.path();
         launch.display = Display::X11;
         launch.xDisplay = m_display.name();
-        return m_run.emplace(g_program, launch);
+        return m_run.emplace(testedProgram(), launch);
     }
 
     // Types text in place of the document's, then copies it: once the program
@@ -222,7 +221,7 @@ TEST_F(OnDisplayTest, recoverOpensTheNewestCopyAsATextWithNoFileOfItsOwn)
     Launch launch;
     launch.arguments = {"--recover"};
     start(launch);
-    if (g_program.ends_with("-simple")) {
+    if (testedProgram().ends_with("-simple")) {
         EXPECT_EQ(m_run->waitForEnd(), "exit status 2");
         return;
     }
@@ -323,7 +322,7 @@ TEST(DisplayOfItsOwnTest, aDisplayWithNoOtherClientTakesTheWindow)
     launch.folder = folder.path();
     launch.display = Display::X11;
     launch.xDisplay = display.name();
-    ProgramRun run(g_program, launch);
+    ProgramRun run(testedProgram(), launch);
 
     ASSERT_TRUE(waitUntil([&] { return watch.writes(kPreferences) > 0 || run.hasEnded(); }));
     run.signal(SIGTERM);
@@ -415,14 +414,3 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, WayOutDuringACutUpTest,
 
 } // namespace
 } // namespace glossmill::testing
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleMock(&argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " [googletest options] PROGRAM\n";
-        return 2;
-    }
-    glossmill::testing::g_program = argv[1];
-    return RUN_ALL_TESTS();
-}

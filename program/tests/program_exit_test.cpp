@@ -3,6 +3,7 @@
 // preferences file once (it is created at start, so that makes two writes). The
 // text is as the program started, so no recovery copy is kept.
 #include "program/testing/program_run.h"
+#include "program/testing/tested_program.h"
 
 #include "textfiles/testing/file_bytes.h"
 
@@ -10,13 +11,10 @@
 
 #include <csignal>
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 namespace glossmill::testing {
 namespace {
-
-std::string g_program;
 
 const std::string kPreferences = "cutup Preferences.dat";
 const std::string kSavedLayout = " 47  23 a\r\n";
@@ -54,7 +52,7 @@ TEST_P(ExitOnSignalTest, endsThroughTheExitPathAndSavesThePreferencesOnce)
     if (sent.time == SignalTime::heldBackFromTheStart)
         launch.blockedSignals = {sent.signal};
 
-    ProgramRun run(g_program, launch);
+    ProgramRun run(testedProgram(), launch);
     if (sent.time == SignalTime::asThePreferencesAppear) {
         ASSERT_TRUE(watch.waitForWrite(kPreferences));
     }
@@ -86,7 +84,7 @@ TEST(FileSizeLimitTest, writesPastTheLimitFailAndTheProgramStillEndsThroughItsEx
     launch.blockedSignals = {SIGTERM};
     launch.fileSizeLimit = 0;
 
-    ProgramRun run(g_program, launch);
+    ProgramRun run(testedProgram(), launch);
     run.signal(SIGTERM);
 
     EXPECT_EQ(run.waitForEnd(), "exit status 0");
@@ -94,14 +92,3 @@ TEST(FileSizeLimitTest, writesPastTheLimitFailAndTheProgramStillEndsThroughItsEx
 
 } // namespace
 } // namespace glossmill::testing
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " [googletest options] PROGRAM\n";
-        return 2;
-    }
-    glossmill::testing::g_program = argv[1];
-    return RUN_ALL_TESTS();
-}

@@ -2,6 +2,7 @@
 // by the keys a user presses: a cut-up leaves the clipboard empty, Save writes
 // its file, the way out writes the preferences, and nothing reaches for X11.
 #include "program/testing/program_run.h"
+#include "program/testing/tested_program.h"
 #include "wayland_display.h"
 #include "x_display.h"
 
@@ -10,14 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <iostream>
 #include <optional>
 #include <string>
 
 namespace glossmill::testing {
 namespace {
-
-std::string g_program;
 
 const std::string kPreferences = "cutup Preferences.dat";
 const std::string kSavedLayout = " 47  23 a\r\n";
@@ -41,7 +39,7 @@ protected:
         launch.runtimeFolder = m_runtime.path();
         launch.display = Display::Wayland;
         launch.xDisplay = xDisplay;
-        ProgramRun& run = m_run.emplace(g_program, launch);
+        ProgramRun& run = m_run.emplace(testedProgram(), launch);
         EXPECT_TRUE(m_compositor.focusWindowOf(run.pid())) << "no window on Wayland";
         return run;
     }
@@ -115,14 +113,3 @@ TEST_F(OnWaylandTest, anXServerBesideTheCompositorIsLeftAlone)
 
 } // namespace
 } // namespace glossmill::testing
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " [googletest options] PROGRAM\n";
-        return 2;
-    }
-    glossmill::testing::g_program = argv[1];
-    return RUN_ALL_TESTS();
-}

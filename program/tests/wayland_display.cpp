@@ -24,15 +24,6 @@ constexpr uid_t kNobody = 65534;
 
 const char* const kTools[] = {"sway", "swaymsg", "wtype", "wl-paste", "wl-copy"};
 
-std::vector<char*> pointers(std::vector<std::string>& strings)
-{
-    std::vector<char*> result;
-    for (std::string& s : strings)
-        result.push_back(s.data());
-    result.push_back(nullptr);
-    return result;
-}
-
 } // namespace
 
 PrivateCompositor::PrivateCompositor()
@@ -73,8 +64,8 @@ bool PrivateCompositor::start()
         "XDG_RUNTIME_DIR=" + folder, "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
         "WLR_RENDERER=pixman"};
     std::vector<std::string> arguments {findOnPath("sway"), "--config", config};
-    std::vector<char*> envp = pointers(environment);
-    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = execPointers(environment);
+    std::vector<char*> argv = execPointers(arguments);
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     m_sway = ::fork();
     if (m_sway == 0) {
