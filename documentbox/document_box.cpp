@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -117,6 +118,10 @@ private:
     bool m_afterCr = false;
 };
 
+// The formats of plain text that a paste or a drop may bring, the most exact first.
+const QString kTextFormats[]
+    = {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")};
+
 // The text of a paste or a drop, every character kept and every line break made
 // CR LF. QMimeData::text() decodes UTF-8 with a decoder that drops a byte-order
 // mark at the start, so the bytes are decoded here wherever the data has them,
@@ -125,8 +130,7 @@ MemoryEditBuffer pastedText(const QMimeData& source)
 {
     MemoryEditBuffer exact;
     WindowsBreaks breaks(exact);
-    for (const QString& format :
-        {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
+    for (const QString& format : kTextFormats) {
         if (!source.hasFormat(format))
             continue;
         const QByteArray bytes = source.data(format);
@@ -165,22 +169,6 @@ bool isUserInput(const QEvent& event)
         return false;
     }
 }
-
-// Sets a flag for as long as it lives.
-class ScopedFlag {
-public:
-    explicit ScopedFlag(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~ScopedFlag() { m_flag = false; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 // Marks where a cut-up's steps begin and end in the undo history, so that one
 // undo or redo takes all of them. Undo and redo run the marks with the steps.
@@ -314,7 +302,7 @@ void DocumentBox::loadExactText(MemoryEditBuffer&& text)
 void DocumentBox::replaceWhole(MemoryEditBuffer&& text)
 {
     {
-        const ScopedFlag own(m_ownEdit);
+        const QScopedValueRollback own(m_ownEdit, true);
         QTextCursor cursor(document());
         cursor.beginEditBlock();
         const std::vector<std::u32string_view> pieces = text.pieces();
@@ -362,7 +350,7 @@ void DocumentBox::takeHistoryStep(Step step)
 {
     if (!takesChanges())
         return;
-    const ScopedFlag undoing(m_undoing);
+    const QScopedValueRollback undoing(m_undoing, true);
     const bool back = step == Step::Back;
     m_insideCutUp = false;
     do {
@@ -375,17 +363,17 @@ void DocumentBox::takeHistoryStep(Step step)
 
 void DocumentBox::takeChange(Change change)
 {
+    // Unless the widget shows the change already, the box lays it out.
+    const bool laidOut = !change.shown;
     ShownParagraphs written;
-    if (!change.shown) {
+    if (laidOut) {
         written = showInWidget(change);
         change.shown = &written;
     }
     const ShownParagraphs& shown = *change.shown;
     const auto count = static_cast<std::int32_t>(shown.paragraphs.size());
     m_paragraphs->replace(shown.first, shown.last - shown.first + 1, shown.paragraphs);
-    if (!change.inExact && change.from == 0 && change.to == m_exact.length() && change.blocks) {
-        m_exact = std::move(*change.blocks);
-    } else if (!change.inExact) {
+    if (!change.inExact) {
         m_exact.setSelectionStart(change.from);
         m_exact.setSelectionLength(change.to - change.from);
         if (change.blocks) {
@@ -395,7 +383,7 @@ void DocumentBox::takeChange(Change change)
             m_exact.replaceSelection(change.text.empty() ? std::u32string_view() : change.text[0]);
         }
     }
-    m_touched.push_back({shown.first, shown.first + count - 1, &shown == &written, change.fresh});
+    m_touched.push_back({shown.first, shown.first + count - 1, laidOut, change.fresh});
 }
 
 // Replaces the widget's range by the change's text, laid out; returns the
@@ -521,9 +509,8 @@ void DocumentBox::checkInvariants() const
 // The widget takes only the two changed ranges at the ends of its text, each in
 // an edit block of its own; marks around them let undoStep() and redoStep() take
 // the two as one step.
-void DocumentBox::showCutUp(const ChangedEnds& cutUp, ExactSelection selection)
+void DocumentBox::showCutUp(ChangedEnds changes, ExactSelection selection)
 {
-    ChangedEnds changes = cutUp;
     if (changes.changed()) {
         widenAtBreaks(changes);
         // The start first: the end range is then found in the paragraphs as they
@@ -542,7 +529,7 @@ void DocumentBox::showCutUp(const ChangedEnds& cutUp, ExactSelection selection)
         if (endChanged)
             ranges.push_back({m_exact.length() - end.after, end.before, end.after});
 
-        const ScopedFlag own(m_ownEdit);
+        const QScopedValueRollback own(m_ownEdit, true);
         QTextCursor cursor(document());
         for (std::size_t i = 0; i < ranges.size(); ++i) {
             const Range& range = ranges[i];
@@ -709,7 +696,7 @@ void DocumentBox::onContentsChanged()
         return;
     m_overlong = false;
     {
-        const ScopedFlag own(m_ownEdit);
+        const QScopedValueRollback own(m_ownEdit, true);
         fitTouched(true);
     }
     // An undo or redo that came to a paragraph too long goes on (undoStep()).
@@ -890,8 +877,8 @@ QMimeData* DocumentBox::createMimeDataFromSelection() const
 bool DocumentBox::canInsertFromMimeData(const QMimeData* source) const
 {
     return source
-        && (source->hasFormat(QStringLiteral("text/plain;charset=utf-8"))
-            || source->hasFormat(QStringLiteral("text/plain"))
+        && (std::any_of(std::begin(kTextFormats), std::end(kTextFormats),
+                [source](const QString& format) { return source->hasFormat(format); })
             || QPlainTextEdit::canInsertFromMimeData(source));
 }
 
@@ -905,14 +892,14 @@ void DocumentBox::dropEvent(QDropEvent* event)
 {
     // A drag within the box moves its selection: the widget takes the selection
     // out before the drop comes in, and from a paragraph's first position it
-    // would take the break in front of it along (see insertWithWindowsBreaks).
+    // would take the break in front of it along (see insertExact).
     const QTextCursor dragged = textCursor();
     const int start = dragged.selectionStart();
     const QTextBlock first = document()->findBlock(start);
     if (event->source() == viewport() && event->dropAction() == Qt::MoveAction
         && dragged.hasSelection() && start > 0 && first.position() == start)
         m_moved = MovedSelection {start, (*m_paragraphs)[first.blockNumber()].breakBefore};
-    const ScopedFlag dropping(m_dropping);
+    const QScopedValueRollback dropping(m_dropping, true);
     QPlainTextEdit::dropEvent(event);
     m_moved.reset();
 }
@@ -956,7 +943,7 @@ void DocumentBox::replaceRange(int from, int to, MemoryEditBuffer&& text)
     QTextCursor after(document());
     after.setPosition(to);
     {
-        const ScopedFlag own(m_ownEdit);
+        const QScopedValueRollback own(m_ownEdit, true);
         // Undo puts the caret back where this cursor stands as the edit begins.
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
@@ -986,22 +973,22 @@ bool DocumentBox::takesChanges() const
     return !m_fenced;
 }
 
+bool DocumentBox::dropsWhileFenced(QEvent& event) const
+{
+    if (!m_fenced || !isUserInput(event))
+        return false;
+    event.ignore();
+    return true;
+}
+
 bool DocumentBox::event(QEvent* event)
 {
-    if (m_fenced && isUserInput(*event)) {
-        event->ignore();
-        return true;
-    }
-    return QPlainTextEdit::event(event);
+    return dropsWhileFenced(*event) || QPlainTextEdit::event(event);
 }
 
 bool DocumentBox::viewportEvent(QEvent* event)
 {
-    if (m_fenced && isUserInput(*event)) {
-        event->ignore();
-        return true;
-    }
-    return QPlainTextEdit::viewportEvent(event);
+    return dropsWhileFenced(*event) || QPlainTextEdit::viewportEvent(event);
 }
 
 } // namespace glossmill

@@ -87,6 +87,8 @@ private:
     // fault of the caller, which should have waited: it asserts in debug builds).
     void fenceForCutUp(bool up);
     bool takesChanges() const;
+    // The user's input while fenced: ignored, and true.
+    bool dropsWhileFenced(QEvent& event) const;
 
     // Every change of the exact text reaches the paragraph table and the widget
     // here (document_box.cpp tells how).
@@ -97,7 +99,7 @@ private:
     void checkInvariants() const;
 
     // The exact text has been changed as changes says; shows it and the selection.
-    void showCutUp(const ChangedEnds& cutUp, ExactSelection selection);
+    void showCutUp(ChangedEnds changes, ExactSelection selection);
     void widenAtBreaks(ChangedEnds& changes) const;
     void replaceWhole(MemoryEditBuffer&& text);
     void insertWithWindowsBreaks(std::u32string_view text);

@@ -179,14 +179,10 @@ std::vector<std::u32string_view> MemoryEditBuffer::pieces(
 
 void MemoryEditBuffer::replaceSelection(MemoryEditBuffer&& t)
 {
-    const std::int32_t added = t.m_length;
+    MemoryEditBuffer taken(std::move(t));
     eraseRange(m_selectionStart, m_selectionLength);
-    insertBlocks(m_selectionStart, std::move(t.m_blocks));
-    t.m_blocks.clear();
-    t.m_length = 0;
-    t.m_selectionStart = 0;
-    t.m_selectionLength = 0;
-    m_selectionStart += added;
+    insertBlocks(m_selectionStart, std::move(taken.m_blocks));
+    m_selectionStart += taken.m_length;
     m_selectionLength = 0;
 }
 
