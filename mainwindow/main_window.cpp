@@ -7,6 +7,7 @@
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "look/twips.h"
+#include "look/window_frame.h"
 #include "mainwindow/cut_up_progress.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/resize_rule.h"
@@ -45,11 +46,6 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-// Room left on the screen for the window manager's frame, in pixels: its borders
-// and its title bar. Neither is known before the window is first shown.
-constexpr int kFrameAllowance = 16;
-constexpr int kTitleAllowance = 32;
 
 } // namespace
 
@@ -94,7 +90,7 @@ MainWindow::~MainWindow() = default;
 double MainWindow::layoutScale(const Edition& edition, const QRect& available)
 {
     const int designed = ui::pixels(edition.clientTwips.width());
-    const int room = available.width() - kFrameAllowance;
+    const int room = available.width() - ui::kFrameAllowance;
     return room >= designed ? 1.0 : std::max(0.1, double(room) / designed);
 }
 
@@ -108,7 +104,7 @@ void MainWindow::fitScreen()
         m_edition.clientTwips.width(), m_edition.clientTwips.height(), m_layoutScale);
     const QSize wanted(client.width(), client.height() + menuBar()->sizeHint().height());
     const QRect available = screen()->availableGeometry();
-    const QSize room = available.size() - QSize(kFrameAllowance, kFrameAllowance + kTitleAllowance);
+    const QSize room = available.size() - ui::kFramedExtra;
     resize(wanted.boundedTo(room));
     if (m_layoutScale < 1.0 || wanted.height() > room.height())
         setWindowState(windowState() | Qt::WindowMaximized);
