@@ -36,18 +36,6 @@
 #include <utility>
 
 namespace glossmill {
-namespace {
-
-// Shows the busy cursor for as long as a cut-up runs.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-} // namespace
 
 MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServices services)
     : m_edition(edition)
@@ -230,7 +218,7 @@ void MainWindow::acceptFileDrops()
 void MainWindow::run(Command command)
 {
     if (m_runningCutUp && command != Command::Exit) {
-        whenNoCutUpRuns([this, command] { run(command); });
+        m_waitingCalls.push_back([this, command] { run(command); });
         return;
     }
     switch (command) {
@@ -349,7 +337,6 @@ void MainWindow::runCutUp(
     const std::function<void(EditBuffer&, ScratchClipboard&, const PassObserver&)>& cutUp)
 {
     {
-        const BusyCursor busy;
         CutUpProgress progress(
             *this, m_clock, keysFor(Command::Exit), [this] { savePreferencesAndQuit(); });
         const QScopedValueRollback running(m_runningCutUp, &progress);
