@@ -81,6 +81,16 @@ QPoint placeInside(const QRect& available, QPoint designed, QSize size)
         std::max(available.y(), std::min(designed.y(), bottom))};
 }
 
+// At the designed place on the screen, moved inside its available area.
+void placeOnScreen(SettingsWindow& settingsWindow)
+{
+    const QRect screen = settingsWindow.screen()->geometry();
+    const QPoint designed
+        = screen.topLeft() + QPoint(ui::pixels(kDesignedLeft), ui::pixels(kDesignedTop));
+    settingsWindow.move(
+        placeInside(settingsWindow.screen()->availableGeometry(), designed, settingsWindow.size()));
+}
+
 QLabel* makeLabel(
     QWidget& parent, const char* name, const QString& text, Qt::Alignment alignment, QRect geometry)
 {
@@ -325,15 +335,6 @@ void SettingsWindowHost::shareKeys(const QList<QAction*>& actions)
         if (m_window)
             m_window->addAction(action);
     }
-}
-
-void SettingsWindowHost::placeOnScreen(SettingsWindow& settingsWindow)
-{
-    const QRect screen = settingsWindow.screen()->geometry();
-    const QPoint designed
-        = screen.topLeft() + ui::pixelRect(kDesignedLeft, kDesignedTop, 0, 0).topLeft();
-    settingsWindow.move(
-        placeInside(settingsWindow.screen()->availableGeometry(), designed, settingsWindow.size()));
 }
 
 } // namespace glossmill
