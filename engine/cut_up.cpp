@@ -10,9 +10,8 @@ namespace glossmill {
 
 namespace {
 
-// passIndex is 16 bits wide: the pass run at 32767 could not be counted, so a
-// count of 32767 runs as 32766 does and passIndex ends at 32767.
-constexpr std::int16_t kLastPassIndex = 32766;
+// A count of 32767 runs as 32766 does, and passIndex ends at 32767.
+constexpr auto kLastPassIndex = static_cast<std::int16_t>(kMostCutUpPasses - 1);
 
 // Shows a refusal in place of the text; false when the text may be cut up.
 bool refuseUnfitText(EditBuffer& buffer)

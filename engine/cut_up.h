@@ -17,6 +17,10 @@ inline constexpr std::u32string_view kEmptyDocumentMessage
     = U"You Must open or cut and paste a text here first";
 inline constexpr std::u32string_view kShortDocumentMessage = U"Please add more text";
 inline constexpr std::int32_t kMinimumCutUpLength = 23;
+// The most passes a cut-up makes. passIndex is 16 bits wide: the pass run at
+// 32767 could not be counted, so a larger count runs as 32766 does and makes
+// passes 0 to 32766.
+inline constexpr std::int32_t kMostCutUpPasses = 32767;
 
 // Told after each pass: the passes done so far and all that the cut-up makes, so
 // that a window can show how far a long one has come. It returns whether the

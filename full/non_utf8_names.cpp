@@ -4,19 +4,23 @@
 
 #include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QRegularExpression>
 #include <QStyle>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -32,6 +36,58 @@ bool matchesAny(const QString& name, const QStringList& patterns, Qt::CaseSensit
         return QRegularExpression::fromWildcard(pattern, sensitivity).match(name).hasMatch();
     });
 }
+
+// Sits between the dialog and its file system model and adds the plain files of
+// the shown folder that the model leaves out, under the dialog's name filters,
+// after the files the model lists. Each is named as the desktop's file managers
+// name it: U+FFFD for each byte that is not UTF-8. The dialog returns that name,
+// which the document files take back to the file's own bytes
+// (mainwindow/document_files.h). An added row stands for no item of the file
+// system model: the proxy maps it to no index there, and answers for it itself.
+class NonUtf8NamesProxy final : public QIdentityProxyModel {
+    Q_OBJECT
+public:
+    explicit NonUtf8NamesProxy(QObject* parent = nullptr);
+
+    // Whether index is a row added here.
+    bool isAdded(const QModelIndex& index) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    QModelIndex sibling(int row, int column, const QModelIndex& index) const override;
+    QModelIndex buddy(const QModelIndex& index) const override;
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void setSourceModel(QAbstractItemModel* sourceModel) override;
+
+private:
+    struct Entry {
+        QString name; // as shown
+        qint64 size = 0;
+        QDateTime modified;
+        bool operator==(const Entry&) const = default;
+    };
+
+    QFileSystemModel* fileSystemModel() const;
+    void showFolder(const QString& folder);
+    // Reads the shown folder again; done whenever the model lists or sorts it.
+    void refresh();
+    std::vector<Entry> readFolder() const;
+    bool isFolder(const QModelIndex& proxyIndex) const;
+    int listedRows() const;
+    void replaceEntries(std::vector<Entry> entries);
+    QVariant entryData(const Entry& entry, int column, int role) const;
+
+    QString m_folder;
+    QPersistentModelIndex m_folderInModel;
+    std::vector<Entry> m_entries;
+};
 
 // Chooses an added row where a double click or Enter would choose any other
 // file. Qt's dialog would take such a row for a folder it cannot find and leave
@@ -368,3 +424,5 @@ void showNonUtf8Names(QFileDialog& dialog)
 }
 
 } // namespace glossmill
+
+#include "non_utf8_names.moc"

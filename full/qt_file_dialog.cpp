@@ -1,6 +1,7 @@
 #include "full/qt_file_dialog.h"
 
 #include "full/non_utf8_names.h"
+#include "look/window_frame.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -24,8 +25,6 @@ const QString kSizeKey = QStringLiteral("size");
 const QString kStateKey = QStringLiteral("state");
 const QString kFolderKey = QStringLiteral("folder");
 
-// Room for the window manager's frame around the dialog.
-constexpr int kFrameAllowance = 16;
 // The detail view's columns after the name: size, type, date modified.
 constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
@@ -123,7 +122,7 @@ protected:
         for (int column = 0; column < header.count(); ++column)
             needed += header.isSectionHidden(column) ? 0 : header.sectionSize(column);
         const int missing = needed - m_view.viewport()->width();
-        const int room = m_dialog.screen()->availableGeometry().width() - kFrameAllowance;
+        const int room = m_dialog.screen()->availableGeometry().width() - ui::kFrameAllowance;
         if (missing > 0)
             m_dialog.resize(std::max(m_dialog.width(), std::min(m_dialog.width() + missing, room)),
                 m_dialog.height());

@@ -1,5 +1,6 @@
 #include "mainwindow/cut_up_progress.h"
 
+#include "engine/cut_up.h"
 #include "lifetime/close_request_watch.h"
 
 #include <QCoreApplication>
@@ -17,8 +18,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kQuietTime = 500ms;
 constexpr auto kEventsEvery = 100ms;
-// A pass count is 16 bits wide: passes 0 to 32767.
-constexpr std::int32_t kMostPasses = 32768;
 
 QString passesText(std::int32_t done, std::int32_t total)
 {
@@ -70,11 +69,13 @@ CutUpProgress::CutUpProgress(QWidget& window, SteadyClock clock, QList<QKeySeque
     , m_start(m_clock())
     , m_lastEvents(m_start)
 {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 CutUpProgress::~CutUpProgress()
 {
     finish();
+    QGuiApplication::restoreOverrideCursor();
 }
 
 bool CutUpProgress::passDone(std::int32_t done, std::int32_t total)
@@ -119,8 +120,7 @@ bool CutUpProgress::tick()
     m_lastEvents = now;
     if (m_dialog) {
         m_dialog->setLabelText(passesText(m_done, m_total));
-        if (m_bar->maximum() != m_total)
-            m_bar->setRange(0, m_total);
+        m_bar->setRange(0, m_total);
         m_bar->setValue(m_done);
         QCoreApplication::processEvents();
     } else {
@@ -135,6 +135,7 @@ void CutUpProgress::show()
     m_dialog->setObjectName(QStringLiteral("cutUpProgress"));
     m_dialog->setWindowTitle(m_window.windowTitle());
     m_dialog->setWindowModality(Qt::ApplicationModal);
+    // A bar of its own: QProgressDialog::setValue would handle events itself.
     m_bar = new QProgressBar(m_dialog);
     m_dialog->setBar(m_bar);
     m_dialog->setAutoReset(false);
@@ -152,7 +153,7 @@ void CutUpProgress::show()
     // only when it sees the window settled; a cut-up that starts right after a
     // long open shows its dialog before that, in a corner of the screen.
     // Sized for its widest text, so that it keeps its place while the count grows.
-    m_dialog->setLabelText(passesText(kMostPasses, kMostPasses));
+    m_dialog->setLabelText(passesText(kMostCutUpPasses, kMostCutUpPasses));
     m_dialog->adjustSize();
     QRect placed({}, m_dialog->size());
     placed.moveCenter(m_window.frameGeometry().center());

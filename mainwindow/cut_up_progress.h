@@ -1,6 +1,7 @@
-// How far a long cut-up has come, and the user's way to stop it: after the first
-// half second, a modal dialog with the passes done and a Cancel button (Escape
-// and the dialog's close box do the same).
+// How far a long cut-up has come, and the user's way to stop it: the busy cursor
+// for as long as it lives and, after the first half second, a modal dialog with
+// the passes done and a Cancel button (Escape and the dialog's close box do the
+// same).
 #pragma once
 
 #include "mainwindow/window_services.h"

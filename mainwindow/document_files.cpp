@@ -165,28 +165,28 @@ void DocumentFiles::open()
 void DocumentFiles::openChosen(const QString& name)
 {
     m_proposedName = name;
-
-    MemoryEditBuffer text;
-    const FileResult result = readDocumentNamed(name, text);
+    const FileResult result = loadNamed(name);
     // A name that names no file yet becomes the current one, so that Save
     // creates it. A file that is there but could not be opened keeps the
     // previous one: Save must not overwrite what the user could not see.
     if (result.ok() || namesNoFile(result.fileErrorCode()))
         m_currentPath = name;
-    if (!result.ok()) {
-        report(Operation::Open, result, name);
-        return;
-    }
-    m_box.loadExactText(std::move(text));
 }
 
 void DocumentFiles::openAsUntitled(const QString& name)
 {
-    const QString currentPath = m_currentPath;
-    const QString proposedName = m_proposedName;
-    openChosen(name);
-    m_currentPath = currentPath;
-    m_proposedName = proposedName;
+    loadNamed(name);
+}
+
+FileResult DocumentFiles::loadNamed(const QString& name)
+{
+    MemoryEditBuffer text;
+    FileResult result = readDocumentNamed(name, text);
+    if (result.ok())
+        m_box.loadExactText(std::move(text));
+    else
+        report(Operation::Open, result, name);
+    return result;
 }
 
 void DocumentFiles::saveAs()
@@ -198,15 +198,11 @@ void DocumentFiles::saveAs()
         return;
     m_proposedName = *chosen;
 
-    const FileResult result = writeDocumentNamed(*chosen, m_box.exactPieces());
+    const FileResult result = writeNamed(*chosen);
     if (result.ok() || !failedBeforeWriting(result.fileErrorCode()))
         m_currentPath = *chosen;
-    if (!result.ok()) {
-        report(Operation::Save, result, *chosen);
-        return;
-    }
-    m_box.document()->setModified(false);
-    m_savedAs(*chosen);
+    if (result.ok())
+        m_savedAs(*chosen);
 }
 
 void DocumentFiles::save()
@@ -214,12 +210,18 @@ void DocumentFiles::save()
     if (m_currentPath.isEmpty())
         m_currentPath = QString::fromUtf8(
             kDefaultDocumentName.data(), static_cast<qsizetype>(kDefaultDocumentName.size()));
-    const FileResult result = writeDocumentNamed(m_currentPath, m_box.exactPieces());
-    // Shown like a failed Save As: a save that fails in silence loses work.
-    if (!result.ok())
-        report(Operation::Save, result, m_currentPath);
-    else
+    writeNamed(m_currentPath);
+}
+
+// Save reports a failure as Save As does: a save that fails in silence loses work.
+FileResult DocumentFiles::writeNamed(const QString& name)
+{
+    FileResult result = writeDocumentNamed(name, m_box.exactPieces());
+    if (result.ok())
         m_box.document()->setModified(false);
+    else
+        report(Operation::Save, result, name);
+    return result;
 }
 
 void DocumentFiles::report(Operation operation, const FileResult& result, const QString& name)

@@ -49,6 +49,12 @@ public:
 
 private:
     enum class Operation { Open, Save };
+    // Reads the named file into the box, or reports why it could not; the names
+    // that Save and Save As use are left to the caller.
+    FileResult loadNamed(const QString& name);
+    // Writes the box's text to the named file and counts it as unmodified, or
+    // reports why it could not; the names are left to the caller.
+    FileResult writeNamed(const QString& name);
     // The warning for a failed open or save; the name is the one the user chose.
     // Where a save in place failed after the file had begun to change, a second
     // line says whether it was put back or may be damaged.

@@ -7,6 +7,7 @@
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "look/twips.h"
+#include "look/window_frame.h"
 #include "mainwindow/cut_up_progress.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/resize_rule.h"
@@ -35,23 +36,6 @@
 #include <utility>
 
 namespace glossmill {
-namespace {
-
-// Shows the busy cursor for as long as a cut-up runs.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-// Room left on the screen for the window manager's frame, in pixels: its borders
-// and its title bar. Neither is known before the window is first shown.
-constexpr int kFrameAllowance = 16;
-constexpr int kTitleAllowance = 32;
-
-} // namespace
 
 MainWindow::MainWindow(const Edition& edition, ProgramState& state, WindowServices services)
     : m_edition(edition)
@@ -94,7 +78,7 @@ MainWindow::~MainWindow() = default;
 double MainWindow::layoutScale(const Edition& edition, const QRect& available)
 {
     const int designed = ui::pixels(edition.clientTwips.width());
-    const int room = available.width() - kFrameAllowance;
+    const int room = available.width() - ui::kFrameAllowance;
     return room >= designed ? 1.0 : std::max(0.1, double(room) / designed);
 }
 
@@ -108,7 +92,7 @@ void MainWindow::fitScreen()
         m_edition.clientTwips.width(), m_edition.clientTwips.height(), m_layoutScale);
     const QSize wanted(client.width(), client.height() + menuBar()->sizeHint().height());
     const QRect available = screen()->availableGeometry();
-    const QSize room = available.size() - QSize(kFrameAllowance, kFrameAllowance + kTitleAllowance);
+    const QSize room = available.size() - ui::kFramedExtra;
     resize(wanted.boundedTo(room));
     if (m_layoutScale < 1.0 || wanted.height() > room.height())
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -234,7 +218,7 @@ void MainWindow::acceptFileDrops()
 void MainWindow::run(Command command)
 {
     if (m_runningCutUp && command != Command::Exit) {
-        whenNoCutUpRuns([this, command] { run(command); });
+        m_waitingCalls.push_back([this, command] { run(command); });
         return;
     }
     switch (command) {
@@ -353,7 +337,6 @@ void MainWindow::runCutUp(
     const std::function<void(EditBuffer&, ScratchClipboard&, const PassObserver&)>& cutUp)
 {
     {
-        const BusyCursor busy;
         CutUpProgress progress(
             *this, m_clock, keysFor(Command::Exit), [this] { savePreferencesAndQuit(); });
         const QScopedValueRollback running(m_runningCutUp, &progress);

@@ -4,6 +4,7 @@
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "look/twips.h"
+#include "look/window_frame.h"
 #include "preferences/number_text.h"
 #include "preferences/settings.h"
 #include "widgets/one_line_box.h"
@@ -41,10 +42,6 @@ const QColor kOutOfRangeBackground(128, 0, 0);
 // Where the window was designed to open on the screen, in twips.
 constexpr int kDesignedLeft = 5490;
 constexpr int kDesignedTop = 6495;
-// Room for the window manager's frame, which is not known before the window is
-// first shown: its borders together, and its title bar.
-constexpr int kFrameAllowance = 16;
-constexpr int kTitleAllowance = 32;
 
 // A single-line box with the sunken edge of a classic text box. The style's own
 // frame takes the colour of the box's ground, so that on the black window a black
@@ -77,11 +74,21 @@ QAccessibleInterface* accessibleSettingsWindow(const QString& className, QObject
 // and to its top-left corner where the screen is smaller than that.
 QPoint placeInside(const QRect& available, QPoint designed, QSize size)
 {
-    const QSize outer = size + QSize(kFrameAllowance, kFrameAllowance + kTitleAllowance);
+    const QSize outer = size + ui::kFramedExtra;
     const int right = available.x() + available.width() - outer.width();
     const int bottom = available.y() + available.height() - outer.height();
     return {std::max(available.x(), std::min(designed.x(), right)),
         std::max(available.y(), std::min(designed.y(), bottom))};
+}
+
+// At the designed place on the screen, moved inside its available area.
+void placeOnScreen(SettingsWindow& settingsWindow)
+{
+    const QRect screen = settingsWindow.screen()->geometry();
+    const QPoint designed
+        = screen.topLeft() + QPoint(ui::pixels(kDesignedLeft), ui::pixels(kDesignedTop));
+    settingsWindow.move(
+        placeInside(settingsWindow.screen()->availableGeometry(), designed, settingsWindow.size()));
 }
 
 QLabel* makeLabel(
@@ -328,15 +335,6 @@ void SettingsWindowHost::shareKeys(const QList<QAction*>& actions)
         if (m_window)
             m_window->addAction(action);
     }
-}
-
-void SettingsWindowHost::placeOnScreen(SettingsWindow& settingsWindow)
-{
-    const QRect screen = settingsWindow.screen()->geometry();
-    const QPoint designed
-        = screen.topLeft() + ui::pixelRect(kDesignedLeft, kDesignedTop, 0, 0).topLeft();
-    settingsWindow.move(
-        placeInside(settingsWindow.screen()->availableGeometry(), designed, settingsWindow.size()));
 }
 
 } // namespace glossmill

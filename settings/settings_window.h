@@ -38,8 +38,8 @@ public:
 signals:
     // cmdBack was clicked; the window has already hidden itself.
     void backClicked();
-    // The close box was used; the window deletes itself once control returns to
-    // the event loop.
+    // The window was closed (its close box or Esc); it deletes itself once
+    // control returns to the event loop.
     void closed();
 
 protected:
@@ -96,8 +96,6 @@ public:
     void shareKeys(const QList<QAction*>& actions);
 
 private:
-    void placeOnScreen(SettingsWindow& settingsWindow);
-
     Settings& m_settings;
     std::function<void()> m_showMainWindow;
     QPointer<SettingsWindow> m_window;
