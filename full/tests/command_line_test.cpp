@@ -131,7 +131,7 @@ TEST(GlossmillCommandLineTest, theFilterReadsFromAFileStandardInputOrDash)
                 // UTF-8 throughout, no quotes added, every character kept and no other.
                 EXPECT_TRUE(isValidUtf8(cut.output)) << name;
                 EXPECT_EQ(sortedCharacters(fromUtf8(cut.output)),
-                    sortedCharacters(documentText(text.bytes)))
+                    sortedCharacters(decodeFileText(text.bytes)))
                     << name;
                 EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string> {"in.txt"})
                     << name << ": no preferences file is created";
