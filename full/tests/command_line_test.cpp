@@ -338,8 +338,9 @@ TEST(GlossmillCommandLineTest, recoverListsTheCopiesNewestFirst)
         EXPECT_EQ(none.output, "") << c.name;
 
         const RecoveryCopies copies(folder.path(c.copies));
-        ASSERT_TRUE(copies.keep("older", now).ok()) << c.name;
-        ASSERT_TRUE(copies.keep("the newest", now + std::chrono::seconds(1)).ok()) << c.name;
+        ASSERT_TRUE(copies.keep(StringBytes("older"), now).ok()) << c.name;
+        ASSERT_TRUE(copies.keep(StringBytes("the newest"), now + std::chrono::seconds(1)).ok())
+            << c.name;
         const std::vector<RecoveryCopy> kept = copies.list();
         const RunResult listed = runToEnd(kProgram, start);
         EXPECT_EQ(listed.exitStatus, 0) << c.name << ": " << listed.errors;
