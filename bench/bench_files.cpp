@@ -97,7 +97,7 @@ void BM_WriteDocument(benchmark::State& state, bool inPlace)
 {
     const Folder folder;
     const MemoryEditBuffer text(
-        documentText(documentFile(static_cast<std::size_t>(state.range(0)), Mixed)));
+        decodeFileText(documentFile(static_cast<std::size_t>(state.range(0)), Mixed)));
     writeDocument(folder.path("doc.txt"), text.pieces());
     if (inPlace)
         std::filesystem::create_hard_link(folder.path("doc.txt"), folder.path("link.txt"));

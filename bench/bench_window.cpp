@@ -25,8 +25,8 @@
 #include "mainwindow/program_state.h"
 #include "mainwindow/window_services.h"
 #include "preferences/preferences_format.h"
-#include "textfiles/document_format.h"
 #include "textfiles/recovery_copies.h"
+#include "textfiles/text_codec.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -235,7 +235,8 @@ private:
 
 void writeDocument(const QString& path, std::u32string_view text)
 {
-    const std::string bytes = documentBytes(text);
+    // As a save would write it.
+    const std::string bytes = '"' + toUtf8(text) + "\"\r\n";
     std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -3,7 +3,6 @@
 #include "commandline/output.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include <sys/socket.h>
@@ -56,6 +55,23 @@ std::string x11Problem(const std::vector<std::string>& windowArguments, const Di
     return "no X server answers at " + *display;
 }
 
+// Whether a Wayland compositor listens at a socket's full path.
+bool waylandCompositorAnswers(const std::string& socketPath)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool connected
+        = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
 // Where the Wayland client library looks for the compositor.
 std::string waylandProblem(const DisplayLookup& lookup)
 {
@@ -74,30 +90,6 @@ std::string waylandProblem(const DisplayLookup& lookup)
 }
 
 } // namespace
-
-std::optional<std::string> processEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (!value)
-        return std::nullopt;
-    return std::string(value);
-}
-
-bool waylandCompositorAnswers(const std::string& socketPath)
-{
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool connected
-        = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
 
 std::optional<std::string> missingDisplay(const ProgramInfo& program,
     const std::vector<std::string>& windowArguments, const DisplayLookup& lookup)

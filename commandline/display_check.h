@@ -5,6 +5,7 @@
 
 #include "commandline/command_line.h"
 #include "commandline/text_filter.h"
+#include "textfiles/environment.h"
 
 #include <functional>
 #include <optional>
@@ -15,17 +16,10 @@ namespace glossmill {
 
 // What the check asks of the world around the program.
 struct DisplayLookup {
-    // The value of an environment variable; nullopt when it is not set.
-    std::function<std::optional<std::string>(const char* name)> environment;
+    EnvironmentLookup environment;
     // Whether an X server takes a connection at a display name such as ":0".
     std::function<bool(const std::string& display)> xServerAnswers;
 };
-
-// Reads the process's own environment.
-std::optional<std::string> processEnvironment(const char* name);
-
-// Whether a Wayland compositor listens at a socket's full path.
-bool waylandCompositorAnswers(const std::string& socketPath);
 
 // The one line that says why the window cannot be shown, led by the program's
 // name; nullopt when it can (or when Qt is to judge). windowArguments as in
@@ -38,8 +32,8 @@ bool waylandCompositorAnswers(const std::string& socketPath);
 std::optional<std::string> missingDisplay(const ProgramInfo& program,
     const std::vector<std::string>& windowArguments, const DisplayLookup& lookup);
 
-// For main(), after the command line asked for the window: status 1, with the
-// reason on streams.errors, when there is no display; nullopt otherwise.
+// For runEdition, after the command line asked for the window: status 1, with
+// the reason on streams.errors, when there is no display; nullopt otherwise.
 std::optional<int> refuseWithoutDisplay(const ProgramInfo& program, const CommandLine& line,
     const std::function<bool(const std::string& display)>& xServerAnswers,
     const FilterStreams& streams = {});

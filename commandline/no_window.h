@@ -1,7 +1,7 @@
 // What a program does when its command line asks for no window: the help, the
 // version, a refused command line, the text filter and the list of recovery
-// copies; and for --recover, the finding of the newest copy. Each program's
-// main() calls this first, so none of it waits for Qt or a display.
+// copies; and for --recover, the finding of the newest copy. runEdition calls
+// this first, so none of it waits for Qt or a display.
 #pragma once
 
 #include "commandline/command_line.h"

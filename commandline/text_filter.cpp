@@ -59,16 +59,6 @@ FilterSettings filterSettings(const FilterOptions& options, const std::string& p
     return settings;
 }
 
-FilterOutcome cutUpText(std::u32string text, const FilterSettings& settings, CutUpState& state)
-{
-    MemoryEditBuffer buffer(text);
-    text = {}; // the buffer holds its own copy; a long text need not be held twice
-    const std::u32string_view refusal = cutUpInPlace(buffer, settings, state);
-    if (!refusal.empty())
-        return {{}, refusal};
-    return {buffer.text(), {}};
-}
-
 std::u32string_view cutUpInPlace(
     MemoryEditBuffer& text, const FilterSettings& settings, CutUpState& state)
 {

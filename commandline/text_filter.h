@@ -30,16 +30,9 @@ struct FilterSettings {
 FilterSettings filterSettings(
     const FilterOptions& options, const std::string& preferencesPath = kPreferencesFileName);
 
-struct FilterOutcome {
-    std::u32string text; // the cut-up; empty after a refusal
-    std::u32string_view refusal; // the window's message for an empty or short text
-};
-
-// The cut-up of text, exactly as a click on the scissors would leave it in the
-// window given the same draws from state.
-FilterOutcome cutUpText(std::u32string text, const FilterSettings& settings, CutUpState& state);
-// The same in place: cuts text up, or leaves it as it is and returns the
-// window's message for an empty or short text (empty after a cut-up).
+// Cuts text up in place, exactly as a click on the scissors would leave it in
+// the window given the same draws from state; or leaves it as it is and returns
+// the window's message for an empty or short text (empty after a cut-up).
 std::u32string_view cutUpInPlace(
     MemoryEditBuffer& text, const FilterSettings& settings, CutUpState& state);
 

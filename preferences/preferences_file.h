@@ -6,11 +6,18 @@
 #include "preferences/preferences_format.h"
 #include "textfiles/text_file.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace glossmill {
+
+// The most the reader takes from the file. The longest line a save writes is
+// the two numbers and the symbol box's text, which the box keeps within 32,767
+// UTF-16 units: under 96 KiB of UTF-8. A longer file is none of ours, and is
+// neither read nor written.
+inline constexpr std::size_t kMaxPreferencesBytes = std::size_t {128} << 10;
 
 struct PreferencesFileRead {
     FileResult file; // how reading the file went

@@ -6,7 +6,6 @@
 
 #include "preferences/settings.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,11 +14,6 @@
 namespace glossmill {
 
 inline constexpr char kPreferencesFileName[] = "cutup Preferences.dat";
-// The most the reader takes from the file. The longest line a save writes is
-// the two numbers and the symbol box's text, which the box keeps within 32,767
-// UTF-16 units: under 96 KiB of UTF-8. A longer file is none of ours, and is
-// neither read nor written.
-inline constexpr std::size_t kMaxPreferencesBytes = std::size_t {128} << 10;
 
 // The stored part of the Settings record; made with no values, the defaults.
 struct PreferenceValues {

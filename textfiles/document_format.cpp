@@ -70,23 +70,6 @@ bool Utf8Bytes::produce(const TakeBytes& take) const
     return take(kOpeningQuote) && encodeUtf8(m_text, take) && take(kClosingQuote);
 }
 
-std::string documentBytes(std::u32string_view text)
-{
-    const Utf8Bytes bytes(TextPieces(&text, 1), Utf8Bytes::Framing::Document);
-    std::string out;
-    out.reserve(bytes.size());
-    bytes.produce([&out](std::string_view piece) {
-        out += piece;
-        return true;
-    });
-    return out;
-}
-
-std::u32string documentText(std::string_view bytes)
-{
-    return decodeFileText(bytes);
-}
-
 FileResult readDocument(const std::string& path, const TakeText& take)
 {
     DocumentReader reader(take);
@@ -107,11 +90,6 @@ FileResult writeDocument(const std::string& path, TextPieces text)
             "The document would be larger than 32 MiB, the most that can be opened again", path);
     }
     return writeWholeFile(path, bytes);
-}
-
-FileResult writeDocument(const std::string& path, std::u32string_view text)
-{
-    return writeDocument(path, TextPieces(&text, 1));
 }
 
 } // namespace glossmill

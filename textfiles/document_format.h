@@ -36,11 +36,6 @@ private:
     std::size_t m_size;
 };
 
-// The bytes a save writes for text.
-std::string documentBytes(std::u32string_view text);
-// The text a file's bytes stand for (see decodeFileText).
-std::u32string documentText(std::string_view bytes);
-
 // Reads the document file at path and hands its text to take in pieces, as it
 // is decoded. After a failure the pieces taken are not the whole text.
 // A file above kMaxDocumentBytes fails with kOtherBase + EFBIG.
@@ -51,6 +46,5 @@ FileResult readDocument(int fd, std::string_view name, const TakeText& take);
 // Writes text as the document file at path. A text whose bytes would be above
 // kMaxDocumentBytes fails as readDocument would, and nothing is written.
 FileResult writeDocument(const std::string& path, TextPieces text);
-FileResult writeDocument(const std::string& path, std::u32string_view text);
 
 } // namespace glossmill

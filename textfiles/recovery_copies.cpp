@@ -1,11 +1,12 @@
 #include "textfiles/recovery_copies.h"
 
+#include "textfiles/file_paths.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,17 +21,9 @@ constexpr std::string_view kNamePattern = "0000-00-00T00-00-00.000Z.txt";
 // How many milliseconds after its own a copy may take when those are taken.
 constexpr int kNameAttempts = 1000;
 
-std::string joinPath(const std::string& folder, std::string_view name)
+bool isAbsolute(const std::optional<std::string>& path)
 {
-    std::string path = folder;
-    if (!path.ends_with('/'))
-        path += '/';
-    return path.append(name);
-}
-
-bool isAbsolute(const char* path)
-{
-    return path != nullptr && path[0] == '/';
+    return path && path->starts_with('/');
 }
 
 bool isCopyName(std::string_view name)
@@ -103,29 +96,24 @@ int createCopy(
     return EEXIST;
 }
 
-bool turnedOff(const char* value)
+bool turnedOff(const std::optional<std::string>& value)
 {
-    if (value == nullptr)
+    if (!value)
         return false;
-    std::string lower(value);
+    std::string lower(*value);
     std::transform(lower.begin(), lower.end(), lower.begin(),
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower == "off" || lower == "no" || lower == "false" || lower == "0";
-}
-
-const char* processEnvironment(const char* name)
-{
-    return std::getenv(name);
 }
 
 } // namespace
 
 std::optional<std::string> recoveryFolder(const EnvironmentLookup& lookup)
 {
-    if (const char* state = lookup("XDG_STATE_HOME"); isAbsolute(state))
-        return joinPath(state, "glossmill");
-    if (const char* home = lookup("HOME"); isAbsolute(home))
-        return joinPath(home, ".local/state/glossmill");
+    if (const std::optional<std::string> state = lookup("XDG_STATE_HOME"); isAbsolute(state))
+        return joinPath(*state, "glossmill");
+    if (const std::optional<std::string> home = lookup("HOME"); isAbsolute(home))
+        return joinPath(*home, ".local/state/glossmill");
     return std::nullopt;
 }
 
@@ -150,12 +138,6 @@ RecoveryCopies::RecoveryCopies(std::string folder, RecoveryBounds bounds)
     : m_folder(std::move(folder))
     , m_bounds(bounds)
 {
-}
-
-FileResult RecoveryCopies::keep(
-    std::string_view bytes, std::chrono::system_clock::time_point now) const
-{
-    return keep(StringBytes(bytes), now);
 }
 
 FileResult RecoveryCopies::keep(

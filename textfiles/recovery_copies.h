@@ -3,22 +3,19 @@
 // quitting without saving never loses work.
 #pragma once
 
+#include "textfiles/environment.h"
 #include "textfiles/text_file.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace glossmill {
-
-// The value of an environment variable, or null when it is not set.
-using EnvironmentLookup = std::function<const char*(const char* name)>;
 
 // The variable that turns the copies off: GLOSSMILL_RECOVERY=off.
 inline constexpr const char* kRecoveryVariable = "GLOSSMILL_RECOVERY";
@@ -60,8 +57,6 @@ public:
     // bounds; the copy just made is always kept, whatever its size. A failure
     // leaves no copy behind and removes nothing.
     FileResult keep(const ByteSource& bytes,
-        std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
-    FileResult keep(std::string_view bytes,
         std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
 
     // The copies, newest first; empty when the folder cannot be read.

@@ -17,6 +17,12 @@ bool isSurrogate(char32_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
+// FF FE (little-endian) or FE FF (big-endian) at the start of bytes.
+bool startsWithUtf16Mark(std::string_view bytes)
+{
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
 // One step of a UTF-8 decoder. A valid sequence gives its code point and length;
 // an invalid one gives length 0 and, in `skip`, the bytes of its maximal valid
 // prefix (at least 1), which one U+FFFD replaces. cutShort: that prefix runs to
@@ -209,11 +215,14 @@ std::size_t decodeUtf16Steps(std::string_view bytes, bool littleEndian, std::siz
 
 char* encodeOne(char32_t c, char* out)
 {
-    if (isSurrogate(c) || c > kMaxCodePoint)
-        c = kReplacement;
+    // ASCII first: most text is, and it needs no other check.
     if (c < 0x80) {
         *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
+        return out;
+    }
+    if (isSurrogate(c) || c > kMaxCodePoint)
+        c = kReplacement;
+    if (c < 0x800) {
         *out++ = static_cast<char>(0xC0 | (c >> 6));
         *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
@@ -237,21 +246,28 @@ std::size_t encodedLength(char32_t c)
     + std::size_t {c >= 0x10000 && c <= kMaxCodePoint};
 }
 
+// Copies the eight code points at text into wide; true when all of them are
+// ASCII. Through an array of its own, which the compiler checks in a few vector
+// instructions.
+inline bool eightAscii(const char32_t* text, std::array<char32_t, 8>& wide)
+{
+    std::memcpy(wide.data(), text, sizeof wide);
+    char32_t all = 0;
+    for (const char32_t c : wide)
+        all |= c;
+    return all < 0x80;
+}
+
 // Encodes text into out, which has room for 4 bytes per code point.
 char* encodeRun(std::u32string_view text, char* out)
 {
     std::size_t i = 0;
     while (i < text.size()) {
         // Most text is ASCII: eight code points at a time while it lasts,
-        // through arrays of their own, which the compiler narrows in a few
-        // vector instructions.
+        // narrowed through arrays of their own in a few vector instructions.
         while (i + 8 <= text.size()) {
             std::array<char32_t, 8> wide {};
-            std::memcpy(wide.data(), text.data() + i, sizeof wide);
-            char32_t all = 0;
-            for (const char32_t c : wide)
-                all |= c;
-            if (all >= 0x80)
+            if (!eightAscii(text.data() + i, wide))
                 break;
             std::array<char, 8> bytes {};
             for (std::size_t k = 0; k < 8; ++k)
@@ -262,11 +278,7 @@ char* encodeRun(std::u32string_view text, char* out)
         }
         if (i == text.size())
             break;
-        const char32_t c = text[i++];
-        if (c < 0x80)
-            *out++ = static_cast<char>(c);
-        else
-            out = encodeOne(c, out);
+        out = encodeOne(text[i++], out);
     }
     return out;
 }
@@ -297,7 +309,7 @@ std::size_t FileTextDecoder::decode(std::string_view bytes, std::span<char32_t> 
         const std::array<char, 2> mark
             = {m_heldCount > 0 ? m_held[0] : bytes[0], m_heldCount > 0 ? bytes[0] : bytes[1]};
         const std::string_view start(mark.data(), mark.size());
-        if (start == "\xFF\xFE" || start == "\xFE\xFF") {
+        if (startsWithUtf16Mark(start)) {
             m_encoding
                 = start[0] == '\xFF' ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
             bytes.remove_prefix(2 - m_heldCount);
@@ -368,7 +380,7 @@ std::u32string decodeFileText(std::string_view bytes)
 
 std::string fileTextToUtf8(std::string_view bytes)
 {
-    if (!(bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) && isValidUtf8(bytes))
+    if (!startsWithUtf16Mark(bytes) && isValidUtf8(bytes))
         return std::string(bytes);
     return toUtf8(decodeFileText(bytes));
 }
@@ -416,11 +428,7 @@ std::size_t utf8Length(TextPieces text)
         // Eight at a time, as in encodeRun: all ASCII is eight bytes.
         for (; i + 8 <= piece.size(); i += 8) {
             std::array<char32_t, 8> wide {};
-            std::memcpy(wide.data(), piece.data() + i, sizeof wide);
-            char32_t all = 0;
-            for (const char32_t c : wide)
-                all |= c;
-            if (all < 0x80) {
+            if (eightAscii(piece.data() + i, wide)) {
                 length += 8;
                 continue;
             }

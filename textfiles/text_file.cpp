@@ -17,6 +17,7 @@
 // the bytes they are, trailing blanks included.
 #include "textfiles/text_file.h"
 
+#include "textfiles/file_paths.h"
 #include "textfiles/write_calls.h"
 
 #include <algorithm>
@@ -118,11 +119,6 @@ std::string folderOf(const std::string& path)
     if (slash == 0)
         return "/";
     return path.substr(0, slash);
-}
-
-std::string joinPath(const std::string& folder, const std::string& name)
-{
-    return folder.ends_with('/') ? folder + name : folder + '/' + name;
 }
 
 std::string baseNameOf(const std::string& path)
@@ -665,8 +661,9 @@ FileResult readFileInPieces(
         return FileResult::fromErrno(EFBIG, path);
     }
 
-    // The size is only a hint: a file may grow while it is read, and files such
-    // as those under /proc report 0.
+    // The size only refuses a file that is too large already; the read keeps its
+    // own count against maxBytes, for the size can be wrong: a file may grow
+    // while it is read, and files such as those under /proc report 0.
     if (FileResult read = readToEndInPieces(file.get(), path, maxBytes, take); !read.ok())
         return read;
     if (const int error = file.close(); error != 0)

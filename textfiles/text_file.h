@@ -3,7 +3,8 @@
 // Anything but a regular file is refused (code 75) without waiting, and a read
 // never goes past its bound. A write replaces a file so that a failure leaves
 // its old bytes, or says in OldFile what became of them (text_file.cpp tells
-// how). Either way can go a piece at a time, so a long text is never whole.
+// how). Either way can go a piece at a time, so a new text is never held whole;
+// a write in place keeps the old bytes it overwrites (at most the file's size).
 #pragma once
 
 #include <cstddef>

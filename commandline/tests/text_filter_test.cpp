@@ -3,6 +3,7 @@
 #include "commandline/text_filter.h"
 
 #include "engine/cut_up.h"
+#include "engine/memory_edit_buffer.h"
 #include "engine/testing/scripted_draws.h"
 #include "textfiles/testing/file_bytes.h"
 
@@ -98,14 +99,14 @@ TEST(TextFilterTest, refusesEmptyAndShortTextsWithTheWindowsMessagesAndNoDraw)
     for (const Case& c : cases) {
         for (CutUpMode mode : {CutUpMode::Words, CutUpMode::Mash}) {
             testing::ScriptedState s(testing::pickDraws({{2, 5}, {3, 1}, {1, 9}}));
-            const FilterOutcome outcome = cutUpText(c.text, {mode, 3, 4}, s.state);
-            EXPECT_EQ(outcome.refusal, c.refusal) << c.name;
+            MemoryEditBuffer text(c.text);
+            const std::u32string_view refusal = cutUpInPlace(text, {mode, 3, 4}, s.state);
+            EXPECT_EQ(refusal, c.refusal) << c.name;
             if (!c.refusal.empty()) {
-                EXPECT_TRUE(outcome.text.empty()) << c.name;
+                EXPECT_EQ(text.text(), c.text) << c.name;
                 EXPECT_EQ(s.drawsTaken(), 0u) << c.name;
             } else {
-                EXPECT_EQ(
-                    testing::sortedCharacters(outcome.text), testing::sortedCharacters(c.text))
+                EXPECT_EQ(testing::sortedCharacters(text.text()), testing::sortedCharacters(c.text))
                     << c.name;
             }
         }

@@ -131,7 +131,7 @@ TEST(GlossmillCommandLineTest, theFilterReadsFromAFileStandardInputOrDash)
                 // UTF-8 throughout, no quotes added, every character kept and no other.
                 EXPECT_TRUE(isValidUtf8(cut.output)) << name;
                 EXPECT_EQ(sortedCharacters(fromUtf8(cut.output)),
-                    sortedCharacters(documentText(text.bytes)))
+                    sortedCharacters(decodeFileText(text.bytes)))
                     << name;
                 EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string> {"in.txt"})
                     << name << ": no preferences file is created";
@@ -338,8 +338,9 @@ TEST(GlossmillCommandLineTest, recoverListsTheCopiesNewestFirst)
         EXPECT_EQ(none.output, "") << c.name;
 
         const RecoveryCopies copies(folder.path(c.copies));
-        ASSERT_TRUE(copies.keep("older", now).ok()) << c.name;
-        ASSERT_TRUE(copies.keep("the newest", now + std::chrono::seconds(1)).ok()) << c.name;
+        ASSERT_TRUE(copies.keep(StringBytes("older"), now).ok()) << c.name;
+        ASSERT_TRUE(copies.keep(StringBytes("the newest"), now + std::chrono::seconds(1)).ok())
+            << c.name;
         const std::vector<RecoveryCopy> kept = copies.list();
         const RunResult listed = runToEnd(kProgram, start);
         EXPECT_EQ(listed.exitStatus, 0) << c.name << ": " << listed.errors;

@@ -6,6 +6,7 @@
 
 #include "commandline/text_filter.h"
 #include "documentbox/document_box.h"
+#include "engine/memory_edit_buffer.h"
 #include "engine/testing/scripted_draws.h"
 #include "full/full_edition.h"
 
@@ -62,7 +63,8 @@ TEST_F(FilterMatchesWindowTest, aFilterRunAndAClickWithTheSameDrawsLeaveTheSameT
         // Before the window: it creates the file when there is none.
         const FilterSettings settings = filterSettings(c.options);
         ScriptedState filterDraws(cyclingDraws());
-        const FilterOutcome filtered = cutUpText(draft(), settings, filterDraws.state);
+        MemoryEditBuffer filtered(draft());
+        const std::u32string_view refusal = cutUpInPlace(filtered, settings, filterDraws.state);
 
         open(fullEdition(), cyclingDraws());
         documentBox().setExactText(draft());
@@ -74,9 +76,9 @@ TEST_F(FilterMatchesWindowTest, aFilterRunAndAClickWithTheSameDrawsLeaveTheSameT
             settingsBox("txtLength").setText(QString::number(*c.options.ratio));
         click(c.mode == CutUpMode::Mash ? "CmdCut" : "cmdcut2");
 
-        EXPECT_TRUE(filtered.refusal.empty()) << c.name;
-        EXPECT_EQ(documentBox().exactText(), filtered.text) << c.name;
-        EXPECT_NE(filtered.text, draft()) << c.name;
+        EXPECT_TRUE(refusal.empty()) << c.name;
+        EXPECT_EQ(documentBox().exactText(), filtered.text()) << c.name;
+        EXPECT_NE(filtered.text(), draft()) << c.name;
         EXPECT_EQ(state().cutUp.passIndex, settings.count + 1) << c.name;
     }
 }
@@ -86,13 +88,14 @@ TEST_F(FilterMatchesWindowTest, aShortTextGetsTheMessageTheWindowShows)
     for (const std::u32string& text :
         {std::u32string(), std::u32string(U"Twenty-one characters")}) {
         ScriptedState filterDraws(cyclingDraws());
-        const FilterOutcome filtered
-            = cutUpText(text, {CutUpMode::Words, 13, 0}, filterDraws.state);
+        MemoryEditBuffer filtered(text);
+        const std::u32string_view refusal
+            = cutUpInPlace(filtered, {CutUpMode::Words, 13, 0}, filterDraws.state);
 
         open(fullEdition(), cyclingDraws());
         documentBox().setExactText(text);
         click("cmdcut2");
-        EXPECT_EQ(documentBox().exactText(), filtered.refusal);
+        EXPECT_EQ(documentBox().exactText(), refusal);
     }
 }
 

@@ -2,6 +2,7 @@
 // temporary folder, with the settings window behind them.
 #include "settings/preferences.h"
 
+#include "preferences/preferences_file.h"
 #include "preferences/preferences_format.h"
 #include "preferences/settings.h"
 #include "settings/settings_window.h"

@@ -1,5 +1,7 @@
 #include "textfiles/testing/file_bytes.h"
 
+#include "textfiles/text_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +25,11 @@ void writeBytes(const std::string& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string documentBytes(std::u32string_view text)
+{
+    return '"' + toUtf8(text) + "\"\r\n";
 }
 
 TemporaryFolder::TemporaryFolder()

@@ -1,5 +1,6 @@
 // Test support for anything that reads or writes files: a temporary folder that
-// is removed with everything in it, and a file's bytes in and out.
+// is removed with everything in it, a file's bytes in and out, and the bytes a
+// saved document holds.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,8 @@ namespace glossmill::testing {
 std::optional<std::string> readBytes(const std::string& path);
 // Creates or empties the file, then writes bytes.
 void writeBytes(const std::string& path, std::string_view bytes);
+// The bytes a save writes for text: its UTF-8 between two quotes, then CR LF.
+std::string documentBytes(std::u32string_view text);
 
 // A fresh folder under the test's temporary folder, removed at the end.
 class TemporaryFolder {

@@ -56,7 +56,8 @@ TEST_F(DocumentFileTest, everyFileASaveWritesOpensAgain)
     const FileResult opened = readDocumentText(path("limit.txt"), text);
     ASSERT_TRUE(opened.ok()) << opened.cause();
 
-    const FileResult saved = writeDocument(path("limit.txt"), text);
+    std::u32string_view whole(text);
+    const FileResult saved = writeDocument(path("limit.txt"), TextPieces(&whole, 1));
     EXPECT_EQ(saved.fileErrorCode(), file_error::kOtherBase + EFBIG);
     EXPECT_EQ(saved.reason(),
         "The document would be larger than 32 MiB, the most that can be opened again");
@@ -64,7 +65,8 @@ TEST_F(DocumentFileTest, everyFileASaveWritesOpensAgain)
 
     // The format adds two quotes, CR and LF.
     text.resize(text.size() - 4);
-    const FileResult shorter = writeDocument(path("limit.txt"), text);
+    whole = text;
+    const FileResult shorter = writeDocument(path("limit.txt"), TextPieces(&whole, 1));
     ASSERT_TRUE(shorter.ok()) << shorter.cause();
     std::u32string back;
     const FileResult reopened = readDocumentText(path("limit.txt"), back);
@@ -103,7 +105,8 @@ TEST_F(DocumentFileTest, longFilesGoBothWaysInPiecesAsTheirWholeText)
             pieces.push_back(whole.substr(at, size));
         const FileResult written = writeDocument(path("saved.txt"), pieces);
         ASSERT_TRUE(written.ok()) << row.name << ": " << written.cause();
-        EXPECT_TRUE(testing::readBytes(path("saved.txt")) == documentBytes(text)) << row.name;
+        EXPECT_TRUE(testing::readBytes(path("saved.txt")) == testing::documentBytes(text))
+            << row.name;
     }
 }
 

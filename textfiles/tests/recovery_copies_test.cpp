@@ -45,7 +45,7 @@ std::vector<std::string> namesOf(const std::vector<RecoveryCopy>& copies)
 void putCopy(const std::string& folder, system_clock::time_point at, std::uintmax_t bytes)
 {
     const RecoveryCopies copies(folder, {.files = 1000, .bytes = UINTMAX_MAX});
-    ASSERT_TRUE(copies.keep("", at).ok());
+    ASSERT_TRUE(copies.keep(StringBytes(""), at).ok());
     const std::vector<RecoveryCopy> all = copies.list();
     ASSERT_FALSE(all.empty());
     fs::resize_file(all.front().path, bytes);
@@ -78,9 +78,11 @@ TEST(RecoveryFolderTest, followsTheStateFolderOfTheDesktopAndCanBeTurnedOff)
         {"on", {{"HOME", "/h"}, {"GLOSSMILL_RECOVERY", "on"}}, "/h/.local/state/glossmill", true},
     };
     for (const Case& c : cases) {
-        const EnvironmentLookup lookup = [&c](const char* name) -> const char* {
+        const EnvironmentLookup lookup = [&c](const char* name) -> std::optional<std::string> {
             const auto found = c.environment.find(name);
-            return found == c.environment.end() ? nullptr : found->second.c_str();
+            if (found == c.environment.end())
+                return std::nullopt;
+            return found->second;
         };
         EXPECT_EQ(recoveryFolder(lookup), c.folder) << c.name;
         EXPECT_EQ(recoveryFolderForWriting(lookup), c.writes ? c.folder : std::nullopt) << c.name;
@@ -100,7 +102,7 @@ TEST_F(RecoveryCopiesTest, aCopyHoldsTheExactBytesPrivatelyInFoldersMadeForIt)
 {
     const std::string text = "\xEF\xBB\xBF\"quoted\"\r\nlone CR\rlone LF\n\xF0\x9F\xA6\x8A";
     const mode_t previousMask = ::umask(0);
-    const FileResult kept = RecoveryCopies(folder()).keep(text, kTime);
+    const FileResult kept = RecoveryCopies(folder()).keep(StringBytes(text), kTime);
     ::umask(previousMask);
     ASSERT_TRUE(kept.ok()) << kept.cause();
 
@@ -117,8 +119,8 @@ TEST_F(RecoveryCopiesTest, copiesMadeInTheSameMillisecondGetNamesInTheOrderMade)
 {
     const RecoveryCopies copies(folder());
     for (const char* text : {"first", "second", "third"})
-        ASSERT_TRUE(copies.keep(text, kTime).ok()) << text;
-    ASSERT_TRUE(copies.keep("later", kTime + std::chrono::seconds(1)).ok());
+        ASSERT_TRUE(copies.keep(StringBytes(text), kTime).ok()) << text;
+    ASSERT_TRUE(copies.keep(StringBytes("later"), kTime + std::chrono::seconds(1)).ok());
 
     const std::vector<RecoveryCopy> listed = copies.list();
     EXPECT_EQ(namesOf(listed),
@@ -164,7 +166,8 @@ TEST_F(RecoveryCopiesTest, onlyTheNewestCopiesWithinTwentyFilesAndOneHundredMega
         const RecoveryCopies copies(place);
         const std::vector<RecoveryCopy> before = copies.list();
 
-        ASSERT_TRUE(copies.keep(newText, kTime + std::chrono::hours(1)).ok()) << c.name;
+        ASSERT_TRUE(copies.keep(StringBytes(newText), kTime + std::chrono::hours(1)).ok())
+            << c.name;
         const std::vector<RecoveryCopy> after = copies.list();
         ASSERT_EQ(after.size(), c.keptOlder + 1) << c.name;
         EXPECT_EQ(testing::readBytes(after.front().path), newText) << c.name;
@@ -176,8 +179,9 @@ TEST_F(RecoveryCopiesTest, onlyTheNewestCopiesWithinTwentyFilesAndOneHundredMega
 TEST_F(RecoveryCopiesTest, theNewCopyIsKeptWhateverItsSize)
 {
     const RecoveryCopies copies(folder(), {.files = 20, .bytes = 10});
-    ASSERT_TRUE(copies.keep("small", kTime).ok());
-    ASSERT_TRUE(copies.keep("larger than the bound", kTime + std::chrono::seconds(1)).ok());
+    ASSERT_TRUE(copies.keep(StringBytes("small"), kTime).ok());
+    ASSERT_TRUE(
+        copies.keep(StringBytes("larger than the bound"), kTime + std::chrono::seconds(1)).ok());
     const std::vector<RecoveryCopy> listed = copies.list();
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(testing::readBytes(listed.front().path), "larger than the bound");
@@ -188,7 +192,7 @@ TEST_F(RecoveryCopiesTest, theNewCopyIsKeptWhateverItsSize)
 TEST_F(RecoveryCopiesTest, leavesWhatIsNotACopyAlone)
 {
     const RecoveryCopies copies(folder(), {.files = 1});
-    ASSERT_TRUE(copies.keep("one", kTime).ok());
+    ASSERT_TRUE(copies.keep(StringBytes("one"), kTime).ok());
     const std::string others[] = {"notes.txt", "2026-12-13T10-41-36.123Z.txt~",
         "2026-12-13T10-41-3x.123Z.txt", ".2026-12-13T10-41-36.123Z.txt.Ab3xY9"};
     for (const std::string& name : others)
@@ -196,8 +200,8 @@ TEST_F(RecoveryCopiesTest, leavesWhatIsNotACopyAlone)
     fs::create_directory(folder() + "/2020-01-01T00-00-00.000Z.txt");
     fs::create_symlink(folder() + "/notes.txt", folder() + "/2020-01-01T00-00-01.000Z.txt");
 
-    ASSERT_TRUE(copies.keep("two", kTime + std::chrono::seconds(1)).ok());
-    ASSERT_TRUE(copies.keep("three", kTime + std::chrono::seconds(2)).ok());
+    ASSERT_TRUE(copies.keep(StringBytes("two"), kTime + std::chrono::seconds(1)).ok());
+    ASSERT_TRUE(copies.keep(StringBytes("three"), kTime + std::chrono::seconds(2)).ok());
 
     EXPECT_EQ(namesOf(copies.list()), std::vector<std::string> {"2026-12-13T10-41-38.123Z.txt"});
     for (const std::string& name : others)
@@ -209,13 +213,13 @@ TEST_F(RecoveryCopiesTest, leavesWhatIsNotACopyAlone)
 TEST_F(RecoveryCopiesTest, aFailedCopyLeavesNothingBehindAndRemovesNothing)
 {
     const RecoveryCopies copies(folder());
-    ASSERT_TRUE(copies.keep("kept before", kTime).ok());
+    ASSERT_TRUE(copies.keep(StringBytes("kept before"), kTime).ok());
     {
         // A disk that fills up while the copy is written.
         const testing::FileSizeLimit limit(4);
         ASSERT_TRUE(limit.isSet());
         const FileResult failed
-            = copies.keep("too long for the disk", kTime + std::chrono::hours(1));
+            = copies.keep(StringBytes("too long for the disk"), kTime + std::chrono::hours(1));
         EXPECT_FALSE(failed.ok());
     }
     EXPECT_EQ(namesOf(copies.list()), std::vector<std::string> {"2026-12-13T10-41-36.123Z.txt"});
@@ -224,7 +228,7 @@ TEST_F(RecoveryCopiesTest, aFailedCopyLeavesNothingBehindAndRemovesNothing)
     // A file where a folder should be.
     testing::writeBytes(m_root.path("file"), "x");
     for (const std::string& place : {m_root.path("file"), m_root.path("file/glossmill")}) {
-        const FileResult failed = RecoveryCopies(place).keep("text", kTime);
+        const FileResult failed = RecoveryCopies(place).keep(StringBytes("text"), kTime);
         EXPECT_FALSE(failed.ok()) << place;
         EXPECT_TRUE(RecoveryCopies(place).list().empty()) << place;
     }

@@ -1,6 +1,6 @@
 #include "textfiles/text_codec.h"
 
-#include "textfiles/document_format.h"
+#include "textfiles/testing/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -265,7 +265,8 @@ TEST(DocumentRoundTripTest, utf8FileSavedUneditedKeepsItsExactBytes)
         {"last code point", "\xF4\x8F\xBF\xBF"},
     };
     for (const Case& row : cases) {
-        EXPECT_EQ(documentBytes(documentText(row.bytes)), "\"" + row.bytes + "\"\r\n") << row.name;
+        EXPECT_EQ(testing::documentBytes(decodeFileText(row.bytes)), "\"" + row.bytes + "\"\r\n")
+            << row.name;
     }
 }
 
@@ -367,7 +368,7 @@ TEST(Utf8RoundTripTest, everyScalarValueSurvives)
     EXPECT_TRUE(isValidUtf8(bytes));
     EXPECT_EQ(fromUtf8(bytes), all);
     EXPECT_EQ(decodeFileText(bytes), all);
-    EXPECT_EQ(documentBytes(decodeFileText(bytes)), "\"" + bytes + "\"\r\n");
+    EXPECT_EQ(testing::documentBytes(decodeFileText(bytes)), "\"" + bytes + "\"\r\n");
 }
 
 } // namespace
