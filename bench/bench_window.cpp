@@ -174,7 +174,8 @@ public:
     {
         QDir::setCurrent(m_folder.path());
         // The mash's count and ratio come from the preferences file, as a user's do.
-        std::ofstream(kPreferencesFileName) << "9999,23,\"a\"\r\n";
+        std::ofstream(kPreferencesFileName)
+            << createdLayout({.mashCount = 9999, .mashRatio = 23, .spaceSymbol = "a"});
         m_window = std::make_unique<MainWindow>(fullEdition(), m_state,
             WindowServices {m_end, m_messages, &m_dialog, {}, &m_recoveryCopies});
         m_box = m_window->findChild<DocumentBox*>(QStringLiteral("txtInput"));
@@ -360,7 +361,8 @@ void BM_SaveMemory(benchmark::State& bench)
     for (auto _ : bench) {
         Session session;
         session.showText(bench::englishLikeText(static_cast<std::size_t>(kTenMillion)));
-        residentMegabytes();
+        // Freed memory back to the system, so that the peak starts from what is held.
+        malloc_trim(0);
         resetPeakResident();
         const double before = peakResidentMegabytes();
         report(bench, timed([&] { session.window().run(Command::Save); }));

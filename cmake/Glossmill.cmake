@@ -4,9 +4,9 @@
 
 set(GLOSSMILL_BIN_DIR "${PROJECT_BINARY_DIR}/bin")
 
-# Qt's moc runs only for targets that name a Qt library among their own LIBS:
-# the layers without Qt never see it.
-set(CMAKE_AUTOMOC OFF)
+# Qt's moc runs only for targets that name a Qt library among their own LIBS
+# (CMAKE_AUTOMOC is off in the top CMakeLists.txt): the layers without Qt never
+# see it.
 function(glossmill_moc_if_qt target libs)
     if("${libs}" MATCHES "Qt6::")
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
@@ -128,6 +128,17 @@ function(glossmill_add_program name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${GLOSSMILL_BIN_DIR}")
     glossmill_target_defaults(${name})
     glossmill_moc_if_qt(${name} "${ARG_LIBS}")
+endfunction()
+
+# glossmill_add_fuzz_target(name SOURCES ... LIBS ...): a libFuzzer program in
+# build/bin, for the fuzz preset (GLOSSMILL_FUZZ), which builds with clang.
+function(glossmill_add_fuzz_target name)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "GLOSSMILL_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    glossmill_add_program(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 # glossmill_add_test(name SOURCES ... LIBS ... [PRIVATE_OF lib]): a GoogleTest

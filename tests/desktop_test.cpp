@@ -23,6 +23,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glossmill::testing {
@@ -91,6 +92,16 @@ class DesktopTest : public WindowFixture, public ::testing::WithParamInterface<E
 protected:
     const Edition& edition() const { return GetParam().edition(); }
     bool opensFiles() const { return offers(edition(), Command::Open); }
+
+    // What to type into: a control of the window by name or, for "the settings
+    // window", that window's first box, with the window shown and active.
+    QWidget& focusIn(const char* where)
+    {
+        if (std::string_view(where) != "the settings window")
+            return child<QWidget>(where);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&showSettings()));
+        return settingsBox("txtCutNumber");
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Editions, DesktopTest, ::testing::ValuesIn(kEditions),

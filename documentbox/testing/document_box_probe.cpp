@@ -68,9 +68,4 @@ std::u32string shownText(const DocumentBox& box)
     return readShown(box).text;
 }
 
-std::int32_t shownExactPosition(const DocumentBox& box, int boxPosition)
-{
-    return readShown(box).exactAt.at(static_cast<std::size_t>(boxPosition));
-}
-
 } // namespace glossmill::testing

@@ -26,7 +26,5 @@ ShownText readShown(const DocumentBox& box);
 
 // The exact text that the widget shows.
 std::u32string shownText(const DocumentBox& box);
-// The exact position of a position of the widget.
-std::int32_t shownExactPosition(const DocumentBox& box, int boxPosition);
 
 } // namespace glossmill::testing

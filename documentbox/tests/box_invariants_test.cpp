@@ -5,6 +5,7 @@
 #include "documentbox/box_text.h"
 #include "documentbox/break_kind.h"
 #include "documentbox/paragraph_index.h"
+#include "documentbox/testing/paragraph_table.h"
 #include "engine/memory_edit_buffer.h"
 
 #include <QTextCursor>
@@ -35,13 +36,6 @@ void show(QTextDocument& widget, const std::vector<Shown>& paragraphs)
         }
         cursor.insertText(toQString(paragraphs[i].text));
     }
-}
-
-ParagraphIndex tableOf(const std::vector<Paragraph>& paragraphs)
-{
-    ParagraphIndex table;
-    table.replace(0, 1, paragraphs);
-    return table;
 }
 
 TEST(BoxInvariantsTest, findsEachWayTheThreeRecordsPart)
@@ -87,7 +81,8 @@ TEST(BoxInvariantsTest, findsEachWayTheThreeRecordsPart)
         QTextDocument widget;
         show(widget, row.widget);
         const MemoryEditBuffer exact(row.exact);
-        const std::string broken = brokenInvariant(widget, exact, tableOf(row.table));
+        const std::string broken
+            = brokenInvariant(widget, exact, testing::paragraphTable(row.table));
         EXPECT_EQ(broken.empty(), row.keeps) << row.name << ": " << broken;
     }
 }

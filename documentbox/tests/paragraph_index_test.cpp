@@ -1,5 +1,7 @@
 #include "documentbox/paragraph_index.h"
 
+#include "documentbox/testing/paragraph_table.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,12 +10,7 @@
 namespace glossmill {
 namespace {
 
-ParagraphIndex indexOf(const std::vector<Paragraph>& paragraphs)
-{
-    ParagraphIndex index;
-    index.replace(0, 1, paragraphs);
-    return index;
-}
+using testing::paragraphTable;
 
 // Where each exact position falls, found by laying the paragraphs out one after
 // the other: a paragraph's end belongs to it unless a soft break follows.
@@ -41,7 +38,7 @@ const std::vector<Paragraph> kMixed
 
 TEST(ParagraphIndexTest, locatesEveryPositionOfMixedBreaks)
 {
-    const ParagraphIndex index = indexOf(kMixed);
+    const ParagraphIndex index = paragraphTable(kMixed);
     ASSERT_EQ(index.exactLength(), 16);
     struct Row {
         std::int32_t position;
@@ -77,7 +74,7 @@ TEST(ParagraphIndexTest, walksFromEitherEndAgreeWithTheLayout)
             paragraphs[k] = {exact + static_cast<std::int32_t>(rng() % 2) * std::min(exact, 1),
                 exact, k == 0 ? BreakKind::None : kinds[rng() % std::size(kinds)]};
         }
-        const ParagraphIndex index = indexOf(paragraphs);
+        const ParagraphIndex index = paragraphTable(paragraphs);
         const std::vector<ParagraphPlace> places = placesByLayout(paragraphs);
         ASSERT_EQ(static_cast<std::int32_t>(places.size()), index.exactLength() + 1);
         for (std::size_t p = 0; p < places.size(); ++p)
@@ -103,7 +100,7 @@ TEST(ParagraphIndexTest, knowsWhenAllBreaksHaveOneLength)
         {"emoji", {{2, 1}, {1, 1, BreakKind::Lf}}, 1, false},
     };
     for (const Row& row : rows) {
-        const ParagraphIndex index = indexOf(row.paragraphs);
+        const ParagraphIndex index = paragraphTable(row.paragraphs);
         EXPECT_EQ(index.commonBreakLength(), row.common) << row.name;
         EXPECT_EQ(index.allInBmp(), row.inBmp) << row.name;
     }
@@ -111,7 +108,7 @@ TEST(ParagraphIndexTest, knowsWhenAllBreaksHaveOneLength)
 
 TEST(ParagraphIndexTest, replacingKeepsTheCountsOfWhatRemains)
 {
-    ParagraphIndex index = indexOf(kMixed);
+    ParagraphIndex index = paragraphTable(kMixed);
     // The emoji paragraph and the soft break go; a CR LF paragraph comes in.
     const std::vector<Paragraph> replacement = {{2, 2, BreakKind::CrLf}};
     index.replace(3, 2, replacement);

@@ -39,6 +39,11 @@ std::vector<double> pickDraws(std::initializer_list<std::pair<int, int>> picks)
     return draws;
 }
 
+std::vector<double> cyclingDraws()
+{
+    return {0.13, 0.71, 0.42, 0.99, 0.05, 0.58, 0.31, 0.87, 0.24, 0.66, 0.9};
+}
+
 namespace {
 
 std::unique_ptr<ScriptedUniformSource> makeSource(

@@ -1,6 +1,6 @@
 // Test support for the engine: a source of uniform draws that hands out a
-// script, the draws that give wanted picks, and a readable form of u32 text for
-// failure messages. Linked by tests only.
+// script, the draws that give wanted picks, a script that varies them, and a readable form of u32
+// text for failure messages. Linked by tests only.
 #pragma once
 
 #include "engine/random_picks.h"
@@ -35,6 +35,10 @@ double bigPickDraw(int pick);
 
 // One random() call's worth of draws per pair: {smallPick, bigPick}.
 std::vector<double> pickDraws(std::initializer_list<std::pair<int, int>> picks);
+
+// Eleven draws: an odd number, so that each value serves as small and as big
+// pick in turn.
+std::vector<double> cyclingDraws();
 
 // A CutUpState driven by a script, with the count of draws it took.
 class ScriptedState {

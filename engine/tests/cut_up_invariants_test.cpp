@@ -13,6 +13,7 @@
 namespace glossmill {
 namespace {
 
+using testing::cyclingDraws;
 using testing::printable;
 using testing::ScriptedState;
 using testing::sortedCharacters;
@@ -53,12 +54,6 @@ std::u32string longText()
         text += i % 9 == 8 ? U"\r\n" : U" ";
     }
     return text;
-}
-
-// Eleven draws: an odd number, so each value serves as small and as big pick.
-std::vector<double> cyclingDraws()
-{
-    return {0.13, 0.71, 0.42, 0.99, 0.05, 0.58, 0.31, 0.87, 0.24, 0.66, 0.9};
 }
 
 class CutUpModeTest : public ::testing::TestWithParam<Mode> { };

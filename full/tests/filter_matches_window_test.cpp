@@ -15,12 +15,6 @@
 namespace glossmill::testing {
 namespace {
 
-// An odd number of draws, so each value serves as small and as big pick.
-std::vector<double> cyclingDraws()
-{
-    return {0.13, 0.71, 0.42, 0.99, 0.05, 0.58, 0.31, 0.87, 0.24, 0.66, 0.9};
-}
-
 // Longer than 3334 characters, so that every big pick lies inside it; CR LF and
 // lone LF line breaks, and letters beyond the BMP.
 std::u32string draft()

@@ -2,6 +2,7 @@
 
 #include "documentbox/document_box.h"
 #include "mainwindow/main_window.h"
+#include "widgets/testing/named_control.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -17,14 +18,12 @@ namespace glossmill::testing {
             << "window " << window.frameGeometry().width() << "x" << window.frameGeometry().height()
             << " on a screen of " << screen.width() << "x" << screen.height();
     const QWidget& client = *window.centralWidget();
-    const auto* countBox = window.findChild<QLineEdit*>(QStringLiteral("txtCutNumber"));
-    const auto* documentBox = window.findChild<DocumentBox*>(QStringLiteral("txtInput"));
-    if (!countBox || !documentBox)
-        return ::testing::AssertionFailure() << "no count box or no document box";
+    const auto& countBox = namedControl<QLineEdit>(window, "txtCutNumber");
+    const auto& documentBox = namedControl<DocumentBox>(window, "txtInput");
     QList<const QWidget*> controls;
     for (const QAbstractButton* button : client.findChildren<QAbstractButton*>())
         controls << button;
-    controls << countBox;
+    controls << &countBox;
     for (const QWidget* control : controls) {
         const QRect placed(control->mapTo(&client, QPoint(0, 0)), control->size());
         if (!client.rect().contains(placed))
@@ -32,7 +31,7 @@ namespace glossmill::testing {
                 << control->objectName().toStdString() << " ends at " << placed.right() << ","
                 << placed.bottom() << ", outside " << client.width() << "x" << client.height();
     }
-    const QPoint documentStart = documentBox->mapTo(&client, QPoint(0, 0));
+    const QPoint documentStart = documentBox.mapTo(&client, QPoint(0, 0));
     if (!client.rect().contains(documentStart))
         return ::testing::AssertionFailure() << "the document box starts outside the window";
     return ::testing::AssertionSuccess();

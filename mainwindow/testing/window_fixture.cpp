@@ -113,7 +113,7 @@ SettingsWindow& WindowFixture::showSettings()
 
 QLineEdit& WindowFixture::settingsBox(const char* name)
 {
-    return namedControl<QLineEdit>(settingsWindow(), name);
+    return testing::settingsBox(settingsWindow(), name);
 }
 
 void WindowFixture::click(const char* pictureName)
@@ -124,14 +124,6 @@ void WindowFixture::click(const char* pictureName)
 void WindowFixture::trigger(const char* actionName)
 {
     child<QAction>(actionName).trigger();
-}
-
-QWidget& WindowFixture::focusIn(const char* where)
-{
-    if (std::string_view(where) != "the settings window")
-        return child<QWidget>(where);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&showSettings()));
-    return settingsBox("txtCutNumber");
 }
 
 } // namespace glossmill::testing

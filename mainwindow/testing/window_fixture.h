@@ -127,9 +127,6 @@ protected:
 
     void click(const char* pictureName);
     void trigger(const char* actionName);
-    // What to type into: a control of the window by name or, for "the settings
-    // window", that window's first box, with the window shown and active.
-    QWidget& focusIn(const char* where);
 
     ScriptedFileDialog dialog;
     RecordingMessageBox messages;

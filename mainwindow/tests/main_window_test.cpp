@@ -277,9 +277,7 @@ TEST_F(MainWindowTest, settingsButtonShowsTheSettingsWindowBesideTheMainWindow)
     EXPECT_TRUE(settings.isVisible());
     EXPECT_EQ(settings.parentWidget(), nullptr);
     EXPECT_FALSE(settings.isModal());
-    auto* back = settings.findChild<QPushButton*>(QStringLiteral("cmdBack"));
-    ASSERT_NE(back, nullptr);
-    QTest::mouseClick(back, Qt::LeftButton);
+    QTest::mouseClick(backButton(settings), Qt::LeftButton);
     EXPECT_FALSE(settings.isVisible());
     EXPECT_TRUE(w.isVisible());
 }

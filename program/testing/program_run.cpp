@@ -23,9 +23,11 @@ namespace glossmill::testing {
 namespace {
 
 // What lets a program reach a display or picks its platform, or keeps something
-// for the user in the real home: only the launch decides these.
-constexpr std::string_view kDecidedVariables[] = {"QT_QPA_PLATFORM=", "DISPLAY=",
-    "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "XDG_SESSION_TYPE=", "HOME=", "XDG_STATE_HOME="};
+// for the user in the real home (recovery copies, the file dialog's state): only
+// the launch decides these. Without the XDG folders, that goes under its home.
+constexpr std::string_view kDecidedVariables[]
+    = {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "XDG_SESSION_TYPE=",
+        "HOME=", "XDG_STATE_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "XDG_DATA_HOME="};
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -226,15 +228,15 @@ bool ProgramRun::hasEnded()
 
 bool ProgramRun::waitForFile(const std::string& path, std::chrono::seconds timeout)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        struct stat status { };
-        if (::stat(path.c_str(), &status) == 0 && status.st_size > 0)
-            return true;
-        if (hasEnded() || std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    bool filled = false;
+    waitUntil(
+        [&] {
+            struct stat status { };
+            filled = ::stat(path.c_str(), &status) == 0 && status.st_size > 0;
+            return filled || hasEnded();
+        },
+        timeout);
+    return filled;
 }
 
 std::string ProgramRun::waitForEnd()
@@ -352,9 +354,9 @@ std::string findOnPath(const std::string& name)
     return {};
 }
 
-bool waitUntil(const std::function<bool()>& condition)
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -40,7 +40,8 @@ struct Launch {
     // Its working folder and home; empty: the test's own folder, and no home.
     std::string folder {};
     // NAME=value, in place of the variable that the test has. The test's own
-    // display, platform, HOME and XDG_STATE_HOME never reach the program.
+    // display, platform, HOME and XDG_STATE_HOME, _CONFIG_HOME, _CACHE_HOME and
+    // _DATA_HOME never reach the program.
     std::vector<std::string> environment {};
     // Where its standard output goes (such as /dev/full); empty to collect it.
     std::string outputFile {};
@@ -126,7 +127,7 @@ std::vector<char*> execPointers(std::vector<std::string>& strings);
 // The full name of a program found on PATH; empty when there is none.
 std::string findOnPath(const std::string& name);
 
-// Checks condition every few milliseconds until it holds or kPatience is over.
-bool waitUntil(const std::function<bool()>& condition);
+// Checks condition every few milliseconds until it holds or the timeout is over.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds timeout = kPatience);
 
 } // namespace glossmill::testing

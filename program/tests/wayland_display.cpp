@@ -10,7 +10,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -127,12 +126,8 @@ bool PrivateCompositor::typeUntil(
     while (std::chrono::steady_clock::now() < deadline) {
         const RunResult typed = run("wtype", keys);
         EXPECT_EQ(typed.exitStatus, 0) << "wtype: " << typed.errors;
-        const auto retry = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (std::chrono::steady_clock::now() < retry) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (waitUntil(done, std::chrono::seconds(1)))
+            return true;
     }
     return done();
 }

@@ -34,19 +34,24 @@ SettingsWindow& loadedSettingsWindow()
     return *loaded;
 }
 
+QLineEdit& settingsBox(const QWidget& settingsWindow, const char* name)
+{
+    return namedControl<QLineEdit>(settingsWindow, name);
+}
+
 QLineEdit* mashCountBox(const QWidget& settingsWindow)
 {
-    return &namedControl<QLineEdit>(settingsWindow, "txtCutNumber");
+    return &settingsBox(settingsWindow, "txtCutNumber");
 }
 
 QLineEdit* ratioBox(const QWidget& settingsWindow)
 {
-    return &namedControl<QLineEdit>(settingsWindow, "txtLength");
+    return &settingsBox(settingsWindow, "txtLength");
 }
 
 QLineEdit* symbolBox(const QWidget& settingsWindow)
 {
-    return &namedControl<QLineEdit>(settingsWindow, "txtSpace");
+    return &settingsBox(settingsWindow, "txtSpace");
 }
 
 QPushButton* backButton(const QWidget& settingsWindow)

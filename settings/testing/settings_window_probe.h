@@ -18,7 +18,11 @@ bool isSettingsWindowLoaded();
 // Throws MissingControl (widgets/testing/named_control.h) when none is loaded.
 SettingsWindow& loadedSettingsWindow();
 
-// The controls of a settings window; each throws MissingControl where it is missing.
+// A box of a settings window by its name: "txtCutNumber", "txtLength" or
+// "txtSpace". Throws MissingControl where it is missing, as every lookup below.
+QLineEdit& settingsBox(const QWidget& settingsWindow, const char* name);
+
+// The controls of a settings window by what they are for, as QTest takes them.
 QLineEdit* mashCountBox(const QWidget& settingsWindow);
 QLineEdit* ratioBox(const QWidget& settingsWindow);
 QLineEdit* symbolBox(const QWidget& settingsWindow);

@@ -31,6 +31,7 @@ namespace {
 using testing::backButton;
 using testing::mashCountBox;
 using testing::ratioBox;
+using testing::settingsBox;
 using testing::symbolBox;
 
 class SettingsWindowTest : public ::testing::Test {
@@ -47,11 +48,6 @@ protected:
         m_host.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&m_host.window()));
         return m_host.window();
-    }
-
-    QLineEdit* box(const std::string& name)
-    {
-        return m_host.window().findChild<QLineEdit*>(QString::fromStdString(name));
     }
 
     static void clear(QLineEdit* box)
@@ -118,7 +114,7 @@ TEST_F(SettingsWindowTest, typingUpdatesTheRecordAtEveryKey)
     };
     shown();
     for (const Typing& typing : cases) {
-        QLineEdit* target = box(typing.box);
+        QLineEdit* target = &settingsBox(m_host.window(), typing.box);
         const std::int16_t& value
             = target == mashCountBox(m_host.window()) ? m_settings.mashCount : m_settings.mashRatio;
         clear(target);
@@ -134,10 +130,11 @@ TEST_F(SettingsWindowTest, typingUpdatesTheRecordAtEveryKey)
 TEST_F(SettingsWindowTest, typingInTheSymbolBoxCopiesTheTextAsItIs)
 {
     shown();
-    clear(box("txtSpace"));
+    clear(&settingsBox(m_host.window(), "txtSpace"));
     EXPECT_EQ(m_settings.spaceSymbol, "");
 
-    QTest::keyClicks(box("txtSpace"), QStringLiteral(" a, very long separator of words "));
+    QTest::keyClicks(&settingsBox(m_host.window(), "txtSpace"),
+        QStringLiteral(" a, very long separator of words "));
 
     EXPECT_EQ(m_settings.spaceSymbol, " a, very long separator of words ");
 }
@@ -163,7 +160,7 @@ TEST_F(SettingsWindowTest, maximumLengthRefusesTypedAndCutsPastedCharacters)
     };
     shown();
     for (const Limit& limit : cases) {
-        QLineEdit* target = box(limit.box);
+        QLineEdit* target = &settingsBox(m_host.window(), limit.box);
         clear(target);
         QTest::keyClicks(target, QString::fromLatin1(limit.start));
         QTest::keyClicks(target, QString::fromLatin1(limit.typed));
@@ -194,7 +191,7 @@ TEST_F(SettingsWindowTest, aPasteOfSeveralLinesStaysOnOneLine)
     };
     shown();
     for (const PastedLines& paste : cases) {
-        QLineEdit* target = box(paste.box);
+        QLineEdit* target = &settingsBox(m_host.window(), paste.box);
         clear(target);
         QGuiApplication::clipboard()->setText(QString::fromLatin1(paste.pasted));
         QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
